@@ -1,0 +1,26 @@
+// Design constants and records of the order-60 all-pass filter.
+#pragma once
+
+#include <cstdint>
+
+constexpr int FILTER_ORDER = 60;
+constexpr int FILTER_COEFFICIENT_COUNT = 2 * (FILTER_ORDER + 1);  // b0..b60, a0..a60
+constexpr int DESIGN_TARGET_DELAY = 59;
+constexpr int DESIGN_MAX_GRID_POINTS = 241;
+constexpr int PHASE_FFT_ORDER = 13;
+constexpr int PHASE_FFT_POINTS = 1 << PHASE_FFT_ORDER;  // 8192
+constexpr int PHASE_BINS = PHASE_FFT_POINTS / 2;        // 4096
+
+// The system's pi, short of the full double value; every conversion uses it.
+constexpr double PI = 3.14159265358979;
+constexpr double HALF_PI = 1.570796326794895;
+
+// One band of the design target, in radians per sample and radians.
+struct TargetBand {
+    double wStart;
+    double wEnd;
+    double phaseValue;
+};
+
+// Sets the identity filter: b0 = a0 = 1, all else 0.
+void SetIdentityCoefficients(double* coefficients);

@@ -1,0 +1,38 @@
+// The module's entry point and its three exports.
+#include "HostInterface.h"
+#include "PlugIn.h"
+
+#include <cstring>
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/)
+{
+    moduleHandle = instance;
+    return TRUE;
+}
+
+// The host creates one instance per use. Host thread; allocates the instance.
+extern "C" __declspec(dllexport) KYEffect* __cdecl LoadEffect(HostCallback callback,
+                                                              uint32_t context, HWND parent)
+{
+    return new PlugIn(callback, context, parent);
+}
+
+// Default properties: the 12-byte name field, 75, and the pin counts when asked.
+extern "C" __declspec(dllexport) void __cdecl KYVELSDefProps(char* name, int* value, int* pins)
+{
+    std::memset(name, 0, EFFECT_NAME_FIELD);
+    std::memcpy(name, "Morv", 4);
+    *value = 75;
+    if (pins) {
+        pins[0] = 1;
+        pins[1] = 1;
+    }
+}
+
+// Destroys an instance through slot 0. Host thread; frees the instance.
+extern "C" __declspec(dllexport) int __cdecl UnLoadEffect(KYEffect* effect)
+{
+    if (effect)
+        effect->ScalarDeletingDestructor(1);
+    return 1;
+}

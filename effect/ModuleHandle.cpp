@@ -1,0 +1,3 @@
+#include "HostInterface.h"
+
+HINSTANCE moduleHandle = nullptr;

@@ -1,0 +1,79 @@
+#include "PlugIn.h"
+
+#include <cstring>
+#include <new>
+
+void SetIdentityCoefficients(double* coefficients)
+{
+    for (int i = 0; i < FILTER_COEFFICIENT_COUNT; ++i)
+        coefficients[i] = 0.0;
+    coefficients[0] = 1.0;
+    coefficients[FILTER_ORDER + 1] = 1.0;
+}
+
+PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
+    : KYEffect(callback, context, parent),
+      bypass(0),
+      shownLow(0.0),
+      shownHigh(0.0),
+      shownAngle(0.0),
+      coefficients(nullptr),
+      iirState(nullptr),
+      started(0),
+      valid(0),
+      unstable(0),
+      workBuffer(nullptr),
+      workBufferLength(0),
+      panel(nullptr),
+      lsWork(nullptr),
+      lsWorkSize(0),
+      fftSpec(nullptr)
+{
+    sampleRate = static_cast<double>(hostCallback(this, HOST_GET_INFO, INFO_SAMPLE_RATE, 1));
+
+    angleRad = HALF_PI;
+    angleDeg = 90.0;
+    centralFreq = 1000.0;
+    qFactor = 1.0;
+    hiddenValue = 0.0;
+    rangeLow = 0.0;
+    rangeHigh = 0.0;
+    std::memset(history, 0, sizeof history);
+}
+
+PlugIn::~PlugIn()
+{
+    delete[] workBuffer;
+    workBuffer = nullptr;
+    delete[] coefficients;
+    if (iirState)
+        IirDestroy(iirState);
+    if (fftSpec)
+        RealFftDestroy(fftSpec);
+    delete[] lsWork;
+}
+
+void* PlugIn::ScalarDeletingDestructor(unsigned int flags)
+{
+    this->~PlugIn();
+    if (flags & 1)
+        ::operator delete(this);
+    return this;
+}
+
+void PlugIn::GetName(char* name)
+{
+    std::memset(name, 0, EFFECT_NAME_FIELD);
+    std::memcpy(name, "Morv", 4);
+}
+
+HWND PlugIn::GetWindowHandle()
+{
+    return nullptr;
+}
+
+void PlugIn::OnInfoChanged(int value, int item)
+{
+    if (item == INFO_SAMPLE_RATE)
+        sampleRate = static_cast<double>(value);
+}

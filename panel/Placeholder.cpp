@@ -1,0 +1,1 @@
+// Panel sources arrive with the window toolkit.

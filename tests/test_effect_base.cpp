@@ -1,0 +1,166 @@
+// KYEffect's defaults and services, through the raw vtable as the host calls them.
+#include "EffectHost.h"
+#include "HostInterface.h"
+#include "ModulePath.h"
+#include "PlugIn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    int code;
+    int a;
+    intptr_t b;
+    std::string text;
+};
+std::vector<Seen> seen;
+int answer = 0;
+
+int __cdecl Recorder(KYEffect*, int code, int a, intptr_t b)
+{
+    seen.push_back({code, a, b, code == HOST_MESSAGE ? reinterpret_cast<const char*>(b) : ""});
+    return answer;
+}
+
+// The bare base, as a host would reach it.
+class BareEffect final : public KYEffect {
+public:
+    BareEffect() : KYEffect(&Recorder, 0x1234, reinterpret_cast<HWND>(0x99)) {}
+};
+
+TEST(EffectBase, FieldsAtTheirThirtyTwoBitOffsets)
+{
+    EXPECT_EQ(4u, offsetof(KYEffect, hostCallback));
+    EXPECT_EQ(8u, offsetof(KYEffect, reserved0));
+    EXPECT_EQ(20u, offsetof(KYEffect, baseFlag));
+    EXPECT_EQ(24u, offsetof(KYEffect, hostContext));
+    EXPECT_EQ(28u, offsetof(KYEffect, baseWord0));
+    EXPECT_EQ(32u, offsetof(KYEffect, baseWord1));
+    EXPECT_EQ(36u, offsetof(KYEffect, parentWindow));
+    EXPECT_EQ(40u, offsetof(KYEffect, baseWord2));
+}
+
+TEST(EffectBase, ConstructionSetsTheBaseFields)
+{
+    BareEffect* effect = new BareEffect;
+    EXPECT_EQ(&Recorder, effect->hostCallback);
+    EXPECT_EQ(0u, effect->baseFlag);
+    EXPECT_EQ(0x1234u, effect->hostContext);
+    EXPECT_EQ(0, effect->baseWord0);
+    EXPECT_EQ(0, effect->baseWord1);
+    EXPECT_EQ(reinterpret_cast<HWND>(0x99), effect->parentWindow);
+    EXPECT_EQ(2, effect->baseWord2);
+    host::CallSlot<void*>(effect, 0, 1u);
+}
+
+TEST(EffectBase, ReservedSlotsReturnTheirConstants)
+{
+    BareEffect* effect = new BareEffect;
+    EXPECT_EQ(0, host::CallSlot<int>(effect, 14, 5));
+    EXPECT_EQ(1, host::CallSlot<int>(effect, 15, 1, 2, 3, 4, 5, 6, 7));
+    EXPECT_EQ(1, host::CallSlot<int>(effect, 16, -1, 9));
+    host::CallSlot<void>(effect, 20, 1, 2);
+    host::CallSlot<void>(effect, 21, 1, 2, 3);
+    EXPECT_EQ(0, host::CallSlot<int>(effect, 22, 1, 2, 3));
+    EXPECT_EQ(0, host::CallSlot<int>(effect, 23, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+    host::CallSlot<void*>(effect, 0, 1u);
+}
+
+TEST(EffectBase, DefaultOperationsDoNothing)
+{
+    BareEffect* effect = new BareEffect;
+    seen.clear();
+    char name[12] = "unchanged";
+    host::CallSlot<void>(effect, 1, name);
+    EXPECT_STREQ("unchanged", name);
+    host::CallSlot<void>(effect, 2);
+    EXPECT_EQ(1, host::CallSlot<int>(effect, 3, nullptr, nullptr, 0));
+    host::CallSlot<void>(effect, 4);
+    EXPECT_FALSE(host::CallSlot<bool>(effect, 5, 0, 0, name));
+    double value = 4.5;
+    host::CallSlot<void>(effect, 10, 1, &value, 0);
+    EXPECT_EQ(0, host::CallSlot<int>(effect, 11, 1, &value));
+    EXPECT_EQ(4.5, value);
+    EXPECT_EQ(0, host::CallSlot<int>(effect, 12, 0, 0, nullptr));
+    EXPECT_EQ(nullptr, host::CallSlot<HWND>(effect, 13));
+    host::CallSlot<void>(effect, 17);
+    host::CallSlot<void>(effect, 18);
+    host::CallSlot<void>(effect, 19, 44100, 1);
+    EXPECT_EQ(0, host::CallSlot<int>(effect, 24, 2, 1, 1, &value));
+    EXPECT_EQ(4.5, value);
+    host::CallSlot<void>(effect, 25);
+    EXPECT_TRUE(seen.empty());
+    host::CallSlot<void*>(effect, 0, 1u);
+}
+
+TEST(EffectBase, ForwardersHandBackTheHostsAnswer)
+{
+    BareEffect* effect = new BareEffect;
+    struct Case {
+        int slot;
+        int code;
+        int a;
+        intptr_t b;
+    };
+    const Case cases[] = {
+        {6, HOST_CALL_129, 0, 0},
+        {7, HOST_CALL_130, 0, 0},
+        {8, HOST_CALL_2, 17, 0x4000},
+        {9, HOST_CALL_3, -3, 12},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        answer = 1000 + c.slot;
+        int result = c.slot < 8 ? host::CallSlot<int>(effect, c.slot)
+                                : host::CallSlot<int>(effect, c.slot, c.a, c.b);
+        EXPECT_EQ(answer, result) << "slot " << c.slot;
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(c.code, seen[0].code);
+        EXPECT_EQ(c.a, seen[0].a);
+        EXPECT_EQ(c.b, seen[0].b);
+    }
+    answer = 0;
+    host::CallSlot<void*>(effect, 0, 1u);
+}
+
+TEST(EffectBase, PrintMessageSends278CharactersAndDrops279)
+{
+    BareEffect* effect = new BareEffect;
+    const std::string fits(278, 'x');
+    seen.clear();
+    EXPECT_EQ(278, effect->PrintMessage("%s", fits.c_str()));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(HOST_MESSAGE, seen[0].code);
+    EXPECT_EQ(0, seen[0].a);
+    EXPECT_EQ(fits, seen[0].text);
+
+    const std::string tooLong(279, 'y');
+    seen.clear();
+    EXPECT_EQ(1, effect->PrintMessage("%s", tooLong.c_str()));
+    EXPECT_TRUE(seen.empty());
+
+    seen.clear();
+    EXPECT_EQ(25, effect->PrintMessage("Delay (Sample): %f", 59.0146));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ("Delay (Sample): 59.014600", seen[0].text);
+    host::CallSlot<void*>(effect, 0, 1u);
+}
+
+TEST(EffectBase, PlugInOnInfoChangedTakesOnlyTheSampleRate)
+{
+    host::EffectModule module(MorvModulePath());
+    ASSERT_TRUE(module.Loaded());
+    host::HostedEffect effect(module);
+    auto* plugin = static_cast<PlugIn*>(static_cast<KYEffect*>(effect.Effect()));
+    EXPECT_EQ(48000.0, plugin->sampleRate);
+    effect.OnInfoChanged(44100, host::kInfoBlockSize);
+    EXPECT_EQ(48000.0, plugin->sampleRate);
+    effect.OnInfoChanged(44100, host::kInfoSampleRate);
+    EXPECT_EQ(44100.0, plugin->sampleRate);
+}
+
+}  // namespace
