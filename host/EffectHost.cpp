@@ -11,18 +11,18 @@ namespace {
 
 // Instances by effect pointer; requests made inside LoadEffect, before the pointer is known,
 // go to the instance being created on this thread.
-std::map<void*, HostedEffect*>& Registry()
+std::map<void*, HostRecorder*>& Registry()
 {
-    static std::map<void*, HostedEffect*> instances;
+    static std::map<void*, HostRecorder*> instances;
     return instances;
 }
-thread_local HostedEffect* creating = nullptr;
+thread_local HostRecorder* creating = nullptr;
 
-int __cdecl Callback(void* effect, int code, int a, intptr_t b)
+int __cdecl Dispatch(void* effect, int code, int a, intptr_t b)
 {
     auto& instances = Registry();
     auto found = instances.find(effect);
-    HostedEffect* target = found != instances.end() ? found->second : creating;
+    HostRecorder* target = found != instances.end() ? found->second : creating;
     return target ? target->OnRequest(effect, code, a, b) : 0;
 }
 
@@ -44,14 +44,43 @@ EffectModule::~EffectModule()
         FreeLibrary(module);
 }
 
-HostedEffect::HostedEffect(EffectModule& module, const Settings& settings)
-    : settings(settings), module(module)
+HostRecorder::~HostRecorder()
 {
-    HostedEffect* outer = creating;
+    Forget();
+}
+
+void* HostRecorder::Callback()
+{
+    return reinterpret_cast<void*>(&Dispatch);
+}
+
+void HostRecorder::BeginCreate()
+{
+    outer = creating;
     creating = this;
-    effect = module.loadEffect(reinterpret_cast<void*>(&Callback), settings.context, settings.parent);
+}
+
+void HostRecorder::EndCreate(void* created)
+{
     creating = outer;
-    Registry()[effect] = this;
+    effect = created;
+    if (effect)
+        Registry()[effect] = this;
+}
+
+void HostRecorder::Forget()
+{
+    if (effect)
+        Registry().erase(effect);
+    effect = nullptr;
+}
+
+HostedEffect::HostedEffect(EffectModule& module, const Settings& settings)
+    : HostRecorder(settings), module(module)
+{
+    BeginCreate();
+    void* created = module.loadEffect(Callback(), settings.context, settings.parent);
+    EndCreate(created);
 }
 
 HostedEffect::~HostedEffect()
@@ -59,11 +88,10 @@ HostedEffect::~HostedEffect()
     if (!effect)
         return;
     module.unloadEffect(effect);
-    Registry().erase(effect);
-    effect = nullptr;
+    Forget();
 }
 
-int HostedEffect::OnRequest(void* caller, int code, int a, intptr_t b)
+int HostRecorder::OnRequest(void* caller, int code, int a, intptr_t b)
 {
     Request request;
     request.effect = caller;

@@ -56,7 +56,8 @@ R CallSlot(void* object, int slot, Args... args)
     return reinterpret_cast<Fn>(table[slot])(object, args...);
 }
 
-class HostedEffect {
+// The host side of the callback: answers the effect's requests and records them.
+class HostRecorder {
 public:
     struct Settings {
         int sampleRate = 48000;
@@ -65,11 +66,40 @@ public:
         uint32_t context = 0;
     };
 
+    explicit HostRecorder(const Settings& settings) : settings(settings) {}
+    virtual ~HostRecorder();
+    HostRecorder(const HostRecorder&) = delete;
+    HostRecorder& operator=(const HostRecorder&) = delete;
+
+    // The callback to hand to LoadEffect. Requests made while an instance is being created
+    // reach the recorder between BeginCreate and EndCreate, on this thread.
+    static void* Callback();
+    void BeginCreate();
+    void EndCreate(void* effect);
+    void Forget();  // the instance is gone
+
+    int OnRequest(void* effect, int code, int a, intptr_t b);
+
+    // What the effect asked of the host, in order.
+    std::vector<Request> requests;
+    // Chunks from HOST_SAVE_CHUNK, and the chunks HOST_LOAD_CHUNK hands back in order.
+    std::vector<Bytes> savedChunks;
+    std::deque<Bytes> chunksToLoad;
+
+    Settings settings;
+
+protected:
+    void* effect = nullptr;
+
+private:
+    HostRecorder* outer = nullptr;
+};
+
+class HostedEffect : public HostRecorder {
+public:
     HostedEffect(EffectModule& module, const Settings& settings);
     HostedEffect(EffectModule& module) : HostedEffect(module, Settings{}) {}
-    ~HostedEffect();  // UnLoadEffect
-    HostedEffect(const HostedEffect&) = delete;
-    HostedEffect& operator=(const HostedEffect&) = delete;
+    ~HostedEffect() override;  // UnLoadEffect
 
     void* Effect() const { return effect; }
 
@@ -94,23 +124,12 @@ public:
     double GetDouble(int id);
     std::string GetText(int id);  // a 512-byte text parameter
 
-    // Filters or passes `samples` through the effect between Start and Stop, in blocks of
-    // the host's block size.
+    // Runs `samples` through the effect between Start and Stop, in blocks of the host's
+    // block size.
     std::vector<double> Run(const std::vector<double>& samples);
-
-    // What the effect asked of the host, in order.
-    std::vector<Request> requests;
-    // Chunks from HOST_SAVE_CHUNK, and the chunks HOST_LOAD_CHUNK hands back in order.
-    std::vector<Bytes> savedChunks;
-    std::deque<Bytes> chunksToLoad;
-
-    Settings settings;
-
-    int OnRequest(void* effect, int code, int a, intptr_t b);
 
 private:
     EffectModule& module;
-    void* effect = nullptr;
 };
 
 // Counts of one code among the requests.

@@ -1,7 +1,7 @@
 // KYEffect's defaults and services, through the raw vtable as the host calls them.
 #include "EffectHost.h"
 #include "HostInterface.h"
-#include "ModulePath.h"
+#include "LocalEffect.h"
 #include "PlugIn.h"
 
 #include <gtest/gtest.h>
@@ -152,15 +152,27 @@ TEST(EffectBase, PrintMessageSends278CharactersAndDrops279)
 
 TEST(EffectBase, PlugInOnInfoChangedTakesOnlyTheSampleRate)
 {
-    host::EffectModule module(MorvModulePath());
-    ASSERT_TRUE(module.Loaded());
-    host::HostedEffect effect(module);
-    auto* plugin = static_cast<PlugIn*>(static_cast<KYEffect*>(effect.Effect()));
-    EXPECT_EQ(48000.0, plugin->sampleRate);
-    effect.OnInfoChanged(44100, host::kInfoBlockSize);
-    EXPECT_EQ(48000.0, plugin->sampleRate);
-    effect.OnInfoChanged(44100, host::kInfoSampleRate);
-    EXPECT_EQ(44100.0, plugin->sampleRate);
+    LocalEffect effect;
+    EXPECT_EQ(48000.0, effect->sampleRate);
+    const double low = effect->rangeLow, high = effect->rangeHigh;
+    host::CallSlot<void>(effect.get(), host::kSlotOnInfoChanged, 44100, host::kInfoBlockSize);
+    EXPECT_EQ(48000.0, effect->sampleRate);
+    host::CallSlot<void>(effect.get(), host::kSlotOnInfoChanged, 44100, host::kInfoSampleRate);
+    EXPECT_EQ(44100.0, effect->sampleRate);
+    EXPECT_EQ(low, effect->rangeLow);
+    EXPECT_EQ(high, effect->rangeHigh);
+}
+
+TEST(EffectBase, PlugInStartsWithTheDefaults)
+{
+    LocalEffect effect;
+    EXPECT_EQ(90.0, effect->angleDeg);
+    EXPECT_EQ(HALF_PI, effect->angleRad);
+    EXPECT_EQ(1000.0, effect->centralFreq);
+    EXPECT_EQ(1.0, effect->qFactor);
+    EXPECT_EQ(0, effect->bypass);
+    EXPECT_EQ(0, effect->started);
+    EXPECT_EQ(0.0, effect->hiddenValue);
 }
 
 }  // namespace
