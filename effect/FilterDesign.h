@@ -7,6 +7,13 @@ constexpr int FILTER_ORDER = 60;
 constexpr int FILTER_COEFFICIENT_COUNT = 2 * (FILTER_ORDER + 1);  // b0..b60, a0..a60
 constexpr int DESIGN_TARGET_DELAY = 59;
 constexpr int DESIGN_MAX_GRID_POINTS = 241;
+constexpr int DESIGN_GRID_DENSITY = 240;  // grid points per pi radians of band width
+constexpr double DESIGN_RCOND = 1e-12;   // relative singular-value cut of the least squares
+constexpr int DESIGN_EIG_WORK = 2 * FILTER_ORDER;  // LWORK of the eigenvalue routine
+// Smallest accepted modulus of a numerator zero. The zeros are the reciprocals of the poles,
+// so a zero inside the unit circle is a pole outside it; the margin only absorbs the rounding
+// of the eigenvalues (zeros on the circle are cancelled by the numerator).
+constexpr double DESIGN_MIN_ZERO_MODULUS = 1.0 - 1e-9;
 constexpr int PHASE_FFT_ORDER = 13;
 constexpr int PHASE_FFT_POINTS = 1 << PHASE_FFT_ORDER;  // 8192
 constexpr int PHASE_BINS = PHASE_FFT_POINTS / 2;        // 4096
@@ -21,6 +28,10 @@ struct TargetBand {
     double wEnd;
     double phaseValue;
 };
+
+// Doubles of DGELSS workspace that solve every least-squares system of the design (up to
+// DESIGN_MAX_GRID_POINTS rows, FILTER_ORDER columns). Asks LAPACK once; allocates nothing.
+int LeastSquaresWorkspaceSize();
 
 // Sets the identity filter: b0 = a0 = 1, all else 0.
 void SetIdentityCoefficients(double* coefficients);

@@ -1,4 +1,47 @@
+// The phase test: the designed all-pass filter's phase must not rise between neighbouring
+// frequencies of the same sign.
+#include "ComplexPhase.h"
 #include "PlugIn.h"
 
-// Placeholder body until the phase test lands.
-uint8_t PlugIn::CheckPhase(const double*) { return 0; }
+#include <cmath>
+
+void ComplexPhase(const Complex64* values, double* phases)
+{
+    for (int k = 0; k < PHASE_BINS; ++k) {
+        const double re = values[k].re, im = values[k].im;
+        if (re == 0.0)
+            phases[k] = im > 0.0 ? HALF_PI : -HALF_PI;
+        else
+            phases[k] = std::atan(im / re) + (re < 0.0 ? PI : 0.0);
+    }
+}
+
+uint8_t PlugIn::CheckPhase(const double* denominator)
+{
+    constexpr int taps = FILTER_ORDER + 1;
+    VecReverse(denominator, numeratorTime, taps);
+    VecZero(numeratorTime + taps, PHASE_FFT_POINTS - taps);
+    VecCopy(denominator, denominatorTime, taps);
+    VecZero(denominatorTime + taps, PHASE_FFT_POINTS - taps);
+
+    RealFftForward(numeratorTime, numeratorSpectrum, fftSpec, nullptr);
+    RealFftForward(denominatorTime, denominatorSpectrum, fftSpec, nullptr);
+    for (int k = 0; k < PHASE_BINS; ++k) {
+        responseBins[k] = {numeratorSpectrum[2 * k], numeratorSpectrum[2 * k + 1]};
+        denominatorBins[k] = {denominatorSpectrum[2 * k], denominatorSpectrum[2 * k + 1]};
+    }
+    VecDivideComplex(denominatorBins, responseBins, responseBins, PHASE_BINS);
+
+    // The bins are copied out: the spectrum's first places now hold the phases.
+    double* phase = numeratorSpectrum;
+    ComplexPhase(responseBins, phase);
+
+    // Bin 0 takes part in no pair; a pair fails when it rises within one sign. A phase that
+    // is not a number compares false, so its pairs never fail.
+    for (int i = 1; i < PHASE_BINS - 1; ++i) {
+        const bool sameSign = (phase[i] >= 0.0) == (phase[i + 1] >= 0.0);
+        if (phase[i] < phase[i + 1] && sameSign)
+            return 0;
+    }
+    return 1;
+}

@@ -39,6 +39,32 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     rangeLow = 0.0;
     rangeHigh = 0.0;
     std::memset(history, 0, sizeof history);
+
+    RealFftCreate(&fftSpec, PHASE_FFT_ORDER, 2, 0);
+    ComputeRange(centralFreq, qFactor);
+    shownAngle = HALF_PI;
+    shownLow = rangeLow;
+    shownHigh = rangeHigh;
+
+    TargetBand target[3];
+    BuildTarget(target);
+    coefficients = new double[FILTER_COEFFICIENT_COUNT]();
+    lsWorkSize = LeastSquaresWorkspaceSize();
+    lsWork = new double[lsWorkSize]();
+
+    unstable = DesignAllPass(target, coefficients, &valid);
+    if (unstable == 0 && valid != 0) {
+        PrintMessage("Delay (Sample): %f", DESIGN_DELAY_REPORTED);
+        shownAngle = angleRad;
+        shownLow = rangeLow;
+        shownHigh = rangeHigh;
+    } else {
+        shownAngle = 0.0;
+        shownLow = 0.0;
+        shownHigh = 0.0;
+        SetIdentityCoefficients(coefficients);
+    }
+    IirCreate(&iirState, coefficients, FILTER_ORDER, nullptr);
 }
 
 PlugIn::~PlugIn()
