@@ -1,5 +1,6 @@
 #include "SignalPrimitives.h"
 
+#include <cmath>
 #include <cstring>
 
 int VecCopy(const double* source, double* destination, int length)
@@ -27,12 +28,20 @@ int VecZero(double* destination, int length)
 int VecDivideComplex(const Complex64* divisor, const Complex64* dividend,
                      Complex64* destination, int length)
 {
+    // Smith's division: scaled by the divisor's larger part, so that neither a tiny nor a
+    // huge divisor over- or underflows. A zero divisor gives 0 / 0, not a number.
     for (int i = 0; i < length; ++i) {
         const double c = divisor[i].re, d = divisor[i].im;
         const double a = dividend[i].re, b = dividend[i].im;
-        const double denominator = c * c + d * d;  // zero gives NaN, as intended
-        destination[i].re = (a * c + b * d) / denominator;
-        destination[i].im = (b * c - a * d) / denominator;
+        if (std::fabs(c) >= std::fabs(d)) {
+            const double r = d / c, scale = c + d * r;
+            destination[i].re = (a + b * r) / scale;
+            destination[i].im = (b - a * r) / scale;
+        } else {
+            const double r = c / d, scale = c * r + d;
+            destination[i].re = (a * r + b) / scale;
+            destination[i].im = (b * r - a) / scale;
+        }
     }
     return 0;
 }
