@@ -4,6 +4,8 @@
 #include "PanelMessages.h"
 #include "PlugIn.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,16 +14,40 @@ namespace {
 
 constexpr int PIN_TYPE = 2;
 constexpr uint8_t PIN_FLAG = 1;
+constexpr int SHORT_MOVE = 64;  // samples below which a library call costs more than the copy
 
-// The 59 input samples that precede the next block: the tail of (history, input).
+// Copies between buffers that do not overlap, in two-sample steps: cheaper than a library call
+// for the history's few samples.
+inline void CopySamples(double* destination, const double* source, int count)
+{
+    int i = 0;
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_pd(destination + i, _mm_loadu_pd(source + i));
+    if (i < count)
+        destination[i] = source[i];
+}
+
+// Moves samples between buffers that may overlap. A few samples go in two-sample steps, front
+// to back when that is safe; longer runs and backward moves go to the library's memmove.
+inline void MoveSamples(double* destination, const double* source, int count)
+{
+    if (count <= SHORT_MOVE && (destination <= source || destination >= source + count)) {
+        CopySamples(destination, source, count);
+        return;
+    }
+    std::memmove(destination, source, sizeof(double) * count);
+}
+
+// The 59 input samples that precede the next block: the tail of (history, input). `next` may
+// be `history` itself.
 void NextHistory(const double* history, const double* input, int length, double* next)
 {
     if (length >= PASS_THROUGH_DELAY) {
-        std::memcpy(next, input + (length - PASS_THROUGH_DELAY), sizeof(double) * PASS_THROUGH_DELAY);
+        CopySamples(next, input + (length - PASS_THROUGH_DELAY), PASS_THROUGH_DELAY);
     } else {
         const int kept = PASS_THROUGH_DELAY - length;
-        std::memcpy(next, history + length, sizeof(double) * kept);
-        std::memcpy(next + kept, input, sizeof(double) * length);
+        CopySamples(next, history + length, kept);
+        CopySamples(next + kept, input, length);
     }
 }
 
@@ -30,8 +56,8 @@ void NextHistory(const double* history, const double* input, int length, double*
 void DelayedPassThrough(const double* history, const double* input, double* output, int length)
 {
     if (length > PASS_THROUGH_DELAY)
-        std::memmove(output + PASS_THROUGH_DELAY, input, sizeof(double) * (length - PASS_THROUGH_DELAY));
-    std::memcpy(output, history, sizeof(double) * std::min(length, PASS_THROUGH_DELAY));
+        MoveSamples(output + PASS_THROUGH_DELAY, input, length - PASS_THROUGH_DELAY);
+    CopySamples(output, history, std::min(length, PASS_THROUGH_DELAY));
 }
 
 }  // namespace
@@ -86,7 +112,8 @@ void PlugIn::Start()
 
 // Slot 3. The host hands one block, between Start and Stop, on its own thread. With a usable
 // design and Bypass off the block is filtered and tested for a blow-up; otherwise it leaves
-// delayed by 59 samples. Runs with subnormals flushed to zero and restores the caller's MXCSR.
+// delayed by 59 samples. The filter path runs with subnormals flushed to zero (FTZ, DAZ) and
+// gives the caller's MXCSR back.
 // Allocates nothing and asks the host nothing; always returns 1.
 //
 // A block that breaks the host's rules is handled without reading or writing past a buffer:
@@ -97,8 +124,6 @@ void PlugIn::Start()
 // output may be the same or overlapping memory.
 int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
 {
-    FlushDenormals flush;
-
     PinBuffer* in = inputs ? inputs[0] : nullptr;
     PinBuffer* out = outputs ? outputs[0] : nullptr;
     const int inLength = in ? std::max(0, in->length) : 0;
@@ -114,11 +139,14 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
     const double* input = in->data;
     double* output = out->data;
 
-    double next[PASS_THROUGH_DELAY];
-    NextHistory(history, input, length, next);
-
+    // The history that follows this block is taken before the output is written whenever the
+    // output may overwrite the input.
+    const bool overlapping = output < input + length && input < output + length;
     const bool wellFormed = inLength == outLength && workBuffer && length <= workBufferLength;
     if (wellFormed && iirState && unstable == 0 && valid != 0 && bypass == 0) {
+        FlushDenormals flush;
+        double next[PASS_THROUGH_DELAY];
+        NextHistory(history, input, length, next);
         IirFilter(input, workBuffer, length, iirState);
         int i = 0;
         while (i < length && !IsBlownUp(workBuffer[i]))
@@ -136,11 +164,16 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
                 PostMessageA(window, WM_UNSTABLE_WARNING, 1, 0);
             VecCopy(input, output, length);
         }
+        CopySamples(history, next, PASS_THROUGH_DELAY);
+    } else if (overlapping) {
+        double next[PASS_THROUGH_DELAY];
+        NextHistory(history, input, length, next);
+        DelayedPassThrough(history, input, output, length);
+        CopySamples(history, next, PASS_THROUGH_DELAY);
     } else {
         DelayedPassThrough(history, input, output, length);
+        NextHistory(history, input, length, history);
     }
-
-    std::memcpy(history, next, sizeof history);
     return 1;
 }
 
