@@ -3,11 +3,11 @@
 #include "AllocationCounter.h"
 #include "IirFilterKernels.h"
 #include "SignalPrimitives.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -16,42 +16,6 @@ namespace {
 
 constexpr int ORDER = 60;
 constexpr int RATE = 48000;
-
-// Denominator with a0 = 1 from 30 conjugate pole pairs inside the unit circle, expanded in
-// long double; the numerator is the denominator reversed, so the filter is an all-pass.
-std::vector<double> AllPassTaps(double radius)
-{
-    std::vector<std::complex<long double>> poly{1.0L};
-    for (int p = 0; p < ORDER / 2; ++p) {
-        const long double angle = 3.14159265358979L * (p + 0.5L) / (ORDER / 2);
-        const long double r = radius - 0.02L * (p % 3);
-        const std::complex<long double> pole = std::polar(r, angle);
-        for (const auto root : {pole, std::conj(pole)}) {
-            std::vector<std::complex<long double>> next(poly.size() + 1, 0.0L);
-            for (size_t k = 0; k < poly.size(); ++k) {
-                next[k] += poly[k];
-                next[k + 1] -= root * poly[k];
-            }
-            poly = next;
-        }
-    }
-    std::vector<double> taps(2 * (ORDER + 1));
-    for (int k = 0; k <= ORDER; ++k) {
-        taps[ORDER + 1 + k] = static_cast<double>(poly[k].real());
-        taps[ORDER - k] = taps[ORDER + 1 + k];
-    }
-    return taps;
-}
-
-std::vector<double> Noise(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> samples(count);
-    for (auto& s : samples)
-        s = uniform(random);
-    return samples;
-}
 
 // The recursion evaluated in long double (x87 extended precision), with the same taps.
 std::vector<double> LongDoubleReference(const std::vector<double>& taps, const std::vector<double>& x)
