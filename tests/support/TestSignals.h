@@ -1,0 +1,22 @@
+// Filters and signals shared by the processing tests.
+#pragma once
+
+#include <vector>
+
+class PlugIn;
+
+// Order-60 all-pass taps (b0..b60, a0..a60, a0 = 1): 30 conjugate pole pairs at radii
+// `radius`, `radius` - 0.02 and `radius` - 0.04, expanded in long double; the numerator is the
+// denominator reversed.
+std::vector<double> AllPassTaps(double radius);
+// b0 = `gain`, a0 = 1, all else 0.
+std::vector<double> ScaleTaps(double gain);
+// A pure delay: b(delay) = 1, a0 = 1.
+std::vector<double> DelayTaps(int delay);
+
+// Uniform noise in [-1, 1) from a fixed seed.
+std::vector<double> Noise(size_t count, unsigned seed);
+
+// Puts `taps` in force on the instance as a usable design: coefficients, running filter
+// (delay line kept), valid = 1, unstable = 0.
+void InstallFilter(PlugIn& effect, const std::vector<double>& taps);

@@ -1,0 +1,239 @@
+// The order-60 IIR filter: the direct-form recursion against long-double and plain evaluations,
+// independence from block boundaries, in-place use and its delay-line operations.
+#include "AllocationCounter.h"
+#include "IirFilterKernels.h"
+#include "SignalPrimitives.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int ORDER = 60;
+constexpr int RATE = 48000;
+
+// The recursion evaluated in long double (x87 extended precision), with the same taps.
+std::vector<double> LongDoubleReference(const std::vector<double>& taps, const std::vector<double>& x)
+{
+    std::vector<long double> xs(x.size() + ORDER, 0.0L), ys(x.size() + ORDER, 0.0L);
+    std::vector<double> y(x.size());
+    const long double a0 = taps[ORDER + 1];
+    for (size_t n = 0; n < x.size(); ++n) {
+        xs[n + ORDER] = x[n];
+        long double acc = 0.0L;
+        for (int k = 0; k <= ORDER; ++k)
+            acc += taps[k] * xs[n + ORDER - k];
+        for (int k = 1; k <= ORDER; ++k)
+            acc -= taps[ORDER + 1 + k] * ys[n + ORDER - k];
+        ys[n + ORDER] = acc / a0;
+        y[n] = static_cast<double>(ys[n + ORDER]);
+    }
+    return y;
+}
+
+// The same recursion in plain double, one sample at a time; the taps may change at `switchAt`.
+std::vector<double> PlainReference(const std::vector<double>& taps, const std::vector<double>& x,
+                                   const std::vector<double>* later = nullptr, size_t switchAt = 0)
+{
+    std::vector<double> xs(x.size() + ORDER, 0.0), ys(x.size() + ORDER, 0.0), y(x.size());
+    for (size_t n = 0; n < x.size(); ++n) {
+        const std::vector<double>& t = (later && n >= switchAt) ? *later : taps;
+        xs[n + ORDER] = x[n];
+        double acc = 0.0;
+        for (int k = 0; k <= ORDER; ++k)
+            acc += t[k] / t[ORDER + 1] * xs[n + ORDER - k];
+        for (int k = 1; k <= ORDER; ++k)
+            acc -= t[ORDER + 1 + k] / t[ORDER + 1] * ys[n + ORDER - k];
+        ys[n + ORDER] = acc;
+        y[n] = acc;
+    }
+    return y;
+}
+
+double Rms(const std::vector<double>& v)
+{
+    double sum = 0.0;
+    for (double s : v)
+        sum += s * s;
+    return std::sqrt(sum / v.size());
+}
+
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, std::fabs(a[i] - b[i]));
+    return worst;
+}
+
+// Filters `x` in blocks whose lengths cycle through `blocks`.
+std::vector<double> FilterInBlocks(IirState* state, const std::vector<double>& x, const std::vector<int>& blocks)
+{
+    std::vector<double> y(x.size());
+    size_t at = 0;
+    for (size_t b = 0; at < x.size(); ++b) {
+        const int n = static_cast<int>(std::min<size_t>(blocks[b % blocks.size()], x.size() - at));
+        IirFilter(x.data() + at, y.data() + at, n, state);
+        at += n;
+    }
+    return y;
+}
+
+class IirFilterTest : public ::testing::TestWithParam<IirKernel> {
+protected:
+    IirState* Make(const std::vector<double>& taps)
+    {
+        IirState* state = nullptr;
+        EXPECT_EQ(0, IirCreate(&state, taps.data(), ORDER, nullptr));
+        if (!IirUseKernel(state, GetParam())) {
+            IirDestroy(state);
+            return nullptr;
+        }
+        states.push_back(state);
+        return state;
+    }
+    void TearDown() override
+    {
+        for (IirState* s : states)
+            IirDestroy(s);
+    }
+    std::vector<IirState*> states;
+};
+
+TEST_P(IirFilterTest, AllPassNoiseMatchesTheLongDoubleRecursion)
+{
+    const auto taps = AllPassTaps(0.97);
+    IirState* state = Make(taps);
+    if (!state)
+        GTEST_SKIP() << "kernel not supported here";
+    const auto x = Noise(3 * RATE, 1);
+    std::vector<double> y(x.size());
+    IirFilter(x.data(), y.data(), static_cast<int>(x.size()), state);
+    const auto reference = LongDoubleReference(taps, x);
+    const double rms = Rms(reference);
+    EXPECT_GT(rms, 0.3);  // an all-pass keeps the noise's power
+    EXPECT_LT(MaxDifference(y, reference), 1e-9 * rms);
+}
+
+TEST_P(IirFilterTest, BlockBoundariesDoNotChangeTheResult)
+{
+    const auto taps = AllPassTaps(0.97);
+    const auto x = Noise(RATE / 2, 2);
+    IirState* whole = Make(taps);
+    if (!whole)
+        GTEST_SKIP() << "kernel not supported here";
+    IirState* single = Make(taps);
+    IirState* uneven = Make(taps);
+    const auto once = FilterInBlocks(whole, x, {static_cast<int>(x.size())});
+    const auto bySample = FilterInBlocks(single, x, {1});
+    const auto byBlocks = FilterInBlocks(uneven, x, {1, 7, 255, 256, 257, 1000, 3, 16, 15, 17, 4096});
+    ASSERT_EQ(0, std::memcmp(once.data(), bySample.data(), sizeof(double) * x.size()));
+    ASSERT_EQ(0, std::memcmp(once.data(), byBlocks.data(), sizeof(double) * x.size()));
+    const auto plain = PlainReference(taps, x);
+    EXPECT_LT(MaxDifference(once, plain), 1e-9 * Rms(plain));
+}
+
+TEST_P(IirFilterTest, NormalisesByA0)
+{
+    const auto taps = AllPassTaps(0.95);
+    auto scaled = taps;
+    for (double& t : scaled)
+        t *= 4.0;  // a power of two: normalising gives the same taps exactly
+    const auto x = Noise(5000, 3);
+    IirState* one = Make(taps);
+    if (!one)
+        GTEST_SKIP() << "kernel not supported here";
+    IirState* four = Make(scaled);
+    const auto a = FilterInBlocks(one, x, {512});
+    const auto b = FilterInBlocks(four, x, {512});
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof(double) * x.size()));
+}
+
+TEST_P(IirFilterTest, InPlaceEqualsSeparateBuffers)
+{
+    const auto taps = AllPassTaps(0.97);
+    const auto x = Noise(3000, 4);
+    IirState* separate = Make(taps);
+    if (!separate)
+        GTEST_SKIP() << "kernel not supported here";
+    IirState* inPlace = Make(taps);
+    const auto expected = FilterInBlocks(separate, x, {100, 700});
+    std::vector<double> buffer = x;
+    size_t at = 0;
+    for (int n : {100, 700, 100, 700, 100, 700, 600}) {
+        IirFilter(buffer.data() + at, buffer.data() + at, n, inPlace);
+        at += n;
+    }
+    ASSERT_EQ(at, x.size());
+    EXPECT_EQ(0, std::memcmp(expected.data(), buffer.data(), sizeof(double) * x.size()));
+}
+
+TEST_P(IirFilterTest, NewCoefficientsKeepTheDelayLine)
+{
+    const auto first = AllPassTaps(0.97);
+    const auto second = AllPassTaps(0.9);
+    const auto x = Noise(4000, 5);
+    IirState* state = Make(first);
+    if (!state)
+        GTEST_SKIP() << "kernel not supported here";
+    std::vector<double> y(x.size());
+    IirFilter(x.data(), y.data(), 1500, state);
+    IirSetCoefficients(second.data(), state);
+    IirFilter(x.data() + 1500, y.data() + 1500, 2500, state);
+    const auto plain = PlainReference(first, x, &second, 1500);
+    EXPECT_LT(MaxDifference(y, plain), 1e-9 * Rms(plain));
+}
+
+TEST_P(IirFilterTest, ResetDelayLineForgetsThePast)
+{
+    const auto taps = AllPassTaps(0.97);
+    const auto x = Noise(2000, 6);
+    IirState* used = Make(taps);
+    if (!used)
+        GTEST_SKIP() << "kernel not supported here";
+    IirState* fresh = Make(taps);
+    std::vector<double> scratch(x.size());
+    IirFilter(x.data(), scratch.data(), 1234, used);
+    IirResetDelayLine(used, nullptr);
+    const auto a = FilterInBlocks(used, x, {333});
+    const auto b = FilterInBlocks(fresh, x, {333});
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof(double) * x.size()));
+}
+
+TEST_P(IirFilterTest, ZeroLengthAndNoAllocation)
+{
+    const auto taps = AllPassTaps(0.97);
+    const auto x = Noise(5000, 7);
+    IirState* state = Make(taps);
+    if (!state)
+        GTEST_SKIP() << "kernel not supported here";
+    std::vector<double> y(x.size(), 7.0);
+    AllocationScope scope;
+    IirFilter(x.data(), y.data(), 0, state);
+    EXPECT_EQ(7.0, y[0]);
+    IirFilter(x.data(), y.data(), static_cast<int>(x.size()), state);
+    EXPECT_EQ(0u, scope.Allocations());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, IirFilterTest, ::testing::Values(IirKernel::Sse2, IirKernel::Avx2Fma),
+                         [](const ::testing::TestParamInfo<IirKernel>& info) {
+                             return info.param == IirKernel::Sse2 ? "Sse2" : "Avx2Fma";
+                         });
+
+TEST(IirFilterChoice, CreatePicksTheWidestKernelThatRuns)
+{
+    const auto taps = AllPassTaps(0.97);
+    IirState* state = nullptr;
+    ASSERT_EQ(0, IirCreate(&state, taps.data(), ORDER, nullptr));
+    const IirKernel chosen = IirCurrentKernel(state);
+    const bool avx = IirUseKernel(state, IirKernel::Avx2Fma);
+    EXPECT_EQ(avx ? IirKernel::Avx2Fma : IirKernel::Sse2, chosen);
+    IirDestroy(state);
+}
+
+}  // namespace
