@@ -1,5 +1,6 @@
 #include "SignalPrimitives.h"
 
+#include <cmath>
 #include <vector>
 
 // Transposed direct form II: y = b0 x + z0; z(k) = b(k+1) x - a(k+1) y + z(k+1).
@@ -33,6 +34,14 @@ int IirSetCoefficients(const double* taps, IirState* state)
     for (int k = 0; k < n; ++k) {
         state->b[k] = taps[k] / a0;
         state->a[k] = taps[n + k] / a0;
+    }
+    // A NaN or an infinity in the delay line, left by taps that were not finite, would spoil
+    // every later output of any taps; such a delay line is cleared. A finite one is kept.
+    for (double value : state->z) {
+        if (!std::isfinite(value)) {
+            IirResetDelayLine(state, nullptr);
+            break;
+        }
     }
     return 0;
 }

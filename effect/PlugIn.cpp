@@ -39,6 +39,10 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     rangeLow = 0.0;
     rangeHigh = 0.0;
     std::memset(history, 0, sizeof history);
+
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_ANGLE, 0);
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_BYPASS, 0);
 }
 
 PlugIn::~PlugIn()
