@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -209,12 +210,26 @@ int IirSetCoefficients(const double* taps, IirState* state)
         state->b[k] = taps[k] / a0;
         state->a[k] = taps[order + 1 + k] / a0;
     }
+    // A NaN or an infinity in the history, left by taps that were not finite, would spoil every
+    // later output of any taps; such a history is cleared. A finite one is kept.
+    const auto finite = [](double value) { return std::isfinite(value); };
+    if (!std::all_of(state->x.begin(), state->x.end(), finite) ||
+        !std::all_of(state->y.begin(), state->y.end(), finite))
+        IirResetDelayLine(state, nullptr);
     // The dot product's coefficients, oldest output first, zero-padded at the front.
     std::fill(state->aOld.begin(), state->aOld.end(), 0.0);
     for (int j = 0; j < state->oldTerms; ++j) {
         const int k = RECENT_TERMS + state->oldTerms - j;
         if (k <= order)
             state->aOld[j] = state->a[k];
+    }
+    // A NaN or an infinity in the delay line, left by taps that were not finite, would spoil
+    // every later output of any taps; such a delay line is cleared. A finite one is kept.
+    for (double value : state->z) {
+        if (!std::isfinite(value)) {
+            IirResetDelayLine(state, nullptr);
+            break;
+        }
     }
     return 0;
 }

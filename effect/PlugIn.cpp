@@ -65,6 +65,10 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
         SetIdentityCoefficients(coefficients);
     }
     IirCreate(&iirState, coefficients, FILTER_ORDER, nullptr);
+
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_ANGLE, 0);
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_BYPASS, 0);
 }
 
 PlugIn::~PlugIn()

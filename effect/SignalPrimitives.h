@@ -20,7 +20,7 @@ int RealFftDestroy(RealFftSpec* spec);
 // normalises by a0. delayLine may be null (all zeros).
 struct IirState;
 int IirCreate(IirState** state, const double* taps, int order, const double* delayLine);
-int IirSetCoefficients(const double* taps, IirState* state);  // keeps the delay line
+int IirSetCoefficients(const double* taps, IirState* state);  // keeps a finite delay line
 int IirResetDelayLine(IirState* state, const double* delayLine);
 int IirFilter(const double* source, double* destination, int length, IirState* state);
 int IirDestroy(IirState* state);

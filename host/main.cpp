@@ -1,10 +1,13 @@
 // morv-host: loads Morv.dll as a host does and drives one instance.
 #include "EffectHost.h"
+#include "StateFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,7 +22,41 @@ std::string ModuleBesideProgram()
 
 void Usage()
 {
-    std::puts("usage: morv-host [--module PATH] [--rate HZ] [--block N]");
+    std::puts("usage: morv-host [--module PATH] [--rate HZ] [--block N]\n"
+              "                 [--angle DEG] [--freq HZ] [--q Q] [--bypass on|off]\n"
+              "                 [--load-state FILE] [--save-state FILE]\n"
+              "The state is loaded first, then the parameters are set in the order given, read back\n"
+              "and printed; the state is saved last.");
+}
+
+double ParseNumber(const char* text, const char* option)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0') {
+        std::fprintf(stderr, "morv-host: %s needs a number, not \"%s\"\n", option, text);
+        std::exit(2);
+    }
+    return value;
+}
+
+// Prints the requests the host received from index `from` on, and returns the new count.
+size_t PrintRequests(const host::HostedEffect& effect, size_t from)
+{
+    for (size_t i = from; i < effect.requests.size(); ++i)
+        std::printf("  %s\n", host::Describe(effect.requests[i]).c_str());
+    return effect.requests.size();
+}
+
+void PrintParameters(host::HostedEffect& effect)
+{
+    uint8_t bypass = 0;
+    effect.GetParameter(host::kParamBypass, &bypass);
+    std::printf("Angle:          %.17g\n", effect.GetDouble(host::kParamAngle));
+    std::printf("Central Freq:   %.17g\n", effect.GetDouble(host::kParamCentralFreq));
+    std::printf("Q Factor:       %.17g\n", effect.GetDouble(host::kParamQFactor));
+    std::printf("Bypass:         %s\n", bypass == 1 ? "ON" : "OFF");
+    std::printf("Current Value:  %s\n", effect.GetText(host::kParamCurrentValue).c_str());
 }
 
 }  // namespace
@@ -28,6 +65,13 @@ int main(int argc, char** argv)
 {
     std::string modulePath = ModuleBesideProgram();
     host::HostedEffect::Settings settings;
+    struct Setting {
+        int id;
+        double value;
+    };
+    std::vector<Setting> sets;  // in the order given; Bypass as 1 or 0
+    std::string loadPath;
+    std::string savePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -43,6 +87,23 @@ int main(int argc, char** argv)
             settings.sampleRate = std::atoi(next("--rate"));
         else if (arg == "--block")
             settings.blockSize = std::atoi(next("--block"));
+        else if (arg == "--angle")
+            sets.push_back({host::kParamAngle, ParseNumber(next("--angle"), "--angle")});
+        else if (arg == "--freq")
+            sets.push_back({host::kParamCentralFreq, ParseNumber(next("--freq"), "--freq")});
+        else if (arg == "--q")
+            sets.push_back({host::kParamQFactor, ParseNumber(next("--q"), "--q")});
+        else if (arg == "--bypass") {
+            const std::string state = next("--bypass");
+            if (state != "on" && state != "off") {
+                std::fprintf(stderr, "morv-host: --bypass takes on or off, not \"%s\"\n", state.c_str());
+                return 2;
+            }
+            sets.push_back({host::kParamBypass, state == "on" ? 1.0 : 0.0});
+        } else if (arg == "--load-state")
+            loadPath = next("--load-state");
+        else if (arg == "--save-state")
+            savePath = next("--save-state");
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -66,13 +127,55 @@ int main(int argc, char** argv)
     std::printf("module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(), name,
                 value, pins[0], pins[1]);
 
+    host::StateChunks loaded;
+    if (!loadPath.empty()) {
+        std::string error;
+        if (!host::ReadStateFile(loadPath, &loaded, &error)) {
+            std::fprintf(stderr, "morv-host: cannot load the state: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    int status = 0;
     {
         host::HostedEffect effect(module, settings);
         std::printf("instance created at %d Hz, block %d; the host received:\n", settings.sampleRate,
                     settings.blockSize);
-        for (const auto& request : effect.requests)
-            std::printf("  %s\n", host::Describe(request).c_str());
+        size_t seen = PrintRequests(effect, 0);
+
+        if (!loadPath.empty()) {
+            effect.chunksToLoad.assign(loaded.begin(), loaded.end());
+            effect.LoadState();
+            effect.chunksToLoad.clear();
+            std::printf("state loaded from %s (%zu chunks); the host received:\n", loadPath.c_str(),
+                        loaded.size());
+            seen = PrintRequests(effect, seen);
+        }
+        for (const Setting& set : sets) {
+            if (set.id == host::kParamBypass) {
+                uint8_t byte = set.value != 0.0 ? 1 : 0;
+                effect.SetParameter(set.id, &byte);
+                std::printf("set Bypass %s; the host received:\n", byte ? "ON" : "OFF");
+            } else {
+                effect.SetDouble(set.id, set.value);
+                std::printf("set parameter %d to %.17g; the host received:\n", set.id, set.value);
+            }
+            seen = PrintRequests(effect, seen);
+        }
+        PrintParameters(effect);
+
+        if (!savePath.empty()) {
+            effect.savedChunks.clear();
+            effect.SaveState();
+            std::string error;
+            if (host::WriteStateFile(savePath, effect.savedChunks, &error)) {
+                std::printf("state saved to %s (%zu chunks)\n", savePath.c_str(), effect.savedChunks.size());
+            } else {
+                std::fprintf(stderr, "morv-host: cannot save the state: %s\n", error.c_str());
+                status = 1;
+            }
+        }
     }
     std::puts("instance destroyed");
-    return 0;
+    return status;
 }
