@@ -229,6 +229,20 @@ TEST_F(ModuleResources, PlotInteriorIsPlainBesideGridRowsAndFrequencyLines)
     EXPECT_LT(Brightness(plain), 110);
 }
 
+// The message line restores this ground before each text, which it draws in (120, 120, 255).
+TEST_F(ModuleResources, MessageLineSitsOnAPlainDarkGround)
+{
+    const PanelPixels panel(module);
+    ASSERT_TRUE(panel.Loaded());
+    const COLORREF ground = panel.At(MESSAGE_LEFT, MESSAGE_TOP);
+    for (int y = MESSAGE_TOP; y < MESSAGE_BOTTOM; ++y) {
+        for (int x = MESSAGE_LEFT; x < MESSAGE_RIGHT; ++x) {
+            ASSERT_EQ(ground, panel.At(x, y)) << "at (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_GT(Brightness(RGB(120, 120, 255)) - Brightness(ground), 80);
+}
+
 TEST_F(ModuleResources, DottedGridLinesLieOnTheThirtyDegreeRows)
 {
     const PanelPixels panel(module);

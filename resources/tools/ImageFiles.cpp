@@ -88,6 +88,9 @@ ByteWriter IconImage(const IconPicture& picture)
     }
     palette.resize(paletteSize, Rgb{0, 0, 0});
 
+    // Entry 0 is never chosen for an opaque pixel, so black stays the transparent pixels' own.
+    const std::vector<Rgb> opaqueEntries(palette.begin() + 1, palette.end());
+
     const std::uint32_t colourRow = RowBytes(size, depth);
     const std::uint32_t maskRow = RowBytes(size, 1);
     ByteWriter out;
@@ -104,12 +107,7 @@ ByteWriter IconImage(const IconPicture& picture)
         int pendingBits = 0;
         for (int x = 0; x < size; ++x) {
             const bool isOpaque = picture.opaque[static_cast<std::size_t>(y) * size + x];
-            // Entry 0 is never chosen for an opaque pixel, so black stays the transparent one.
-            int index = 0;
-            if (isOpaque) {
-                std::vector<Rgb> candidates(palette.begin() + 1, palette.end());
-                index = 1 + NearestEntry(candidates, c.Pixel(x, y));
-            }
+            const int index = isOpaque ? 1 + NearestEntry(opaqueEntries, c.Pixel(x, y)) : 0;
             pending = (pending << depth) | static_cast<unsigned>(index);
             pendingBits += depth;
             if (pendingBits == 8) {
