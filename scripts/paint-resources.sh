@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Repaints the module's pictures: builds the painter, runs it under Wine and rewrites
+# resources/panel.bmp and resources/panel.ico, which are committed. Run it after changing
+# resources/tools/ or panel/PanelGeometry.h, then rebuild and commit the two files.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MORV_BUILD_DIR:-$root/build}
+prefix=$(bash "$root/scripts/setup.sh" | tail -n 1)
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DMORV_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target paint-panel-resources -j 8
+source "$root/scripts/wine-env.sh"
+trap morv_wine_stop EXIT
+morv_wine_start "$build/wineprefix"
+# Written beside the build first, so a failed run leaves the committed pictures alone.
+out="$build/resources/painted"
+rm -rf "$out"
+mkdir -p "$out"
+(cd "$out" && wine "$build/resources/paint-panel-resources.exe" . </dev/null)
+cp "$out/panel.bmp" "$out/panel.ico" "$root/resources/"
+echo "paint-resources: rewrote resources/panel.bmp and resources/panel.ico"
