@@ -1,0 +1,3 @@
+#pragma once
+#define IDB_PANEL 101
+#define IDI_PANEL 102
