@@ -1,1 +1,0 @@
-// Panel sources arrive with the window toolkit.
