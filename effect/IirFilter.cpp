@@ -223,14 +223,6 @@ int IirSetCoefficients(const double* taps, IirState* state)
         if (k <= order)
             state->aOld[j] = state->a[k];
     }
-    // A NaN or an infinity in the delay line, left by taps that were not finite, would spoil
-    // every later output of any taps; such a delay line is cleared. A finite one is kept.
-    for (double value : state->z) {
-        if (!std::isfinite(value)) {
-            IirResetDelayLine(state, nullptr);
-            break;
-        }
-    }
     return 0;
 }
 

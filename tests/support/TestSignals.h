@@ -1,6 +1,7 @@
 // Filters and signals shared by the processing tests.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class PlugIn;
@@ -15,7 +16,7 @@ std::vector<double> ScaleTaps(double gain);
 std::vector<double> DelayTaps(int delay);
 
 // Uniform noise in [-1, 1) from a fixed seed.
-std::vector<double> Noise(size_t count, unsigned seed);
+std::vector<double> Noise(std::size_t count, unsigned seed);
 
 // Puts `taps` in force on the instance as a usable design: coefficients, running filter
 // (delay line kept), valid = 1, unstable = 0.
