@@ -20,6 +20,9 @@ morv_wine_start() {
       </dev/null >/dev/null 2>&1
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /d 0 /f \
       </dev/null >/dev/null 2>&1
+    # Restart the server so the desktop process comes up again with the null driver.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.morv-ready"
   fi
   wineserver -p </dev/null >/dev/null 2>&1 || true  # already running is fine

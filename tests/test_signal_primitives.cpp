@@ -189,18 +189,18 @@ TEST(Iir, FollowsTheDifferenceEquationAcrossBlocks)
     for (int n = 0; n < 300; ++n)
         ASSERT_NEAR(expected[n], y[n], 1e-13) << n;
 
-    // New coefficients keep the delay line; a reset clears it.
-    std::vector<double> identity(2 * (order + 1), 0.0);
-    identity[0] = identity[order + 1] = 1.0;
-    IirSetCoefficients(identity.data(), state);
+    // New coefficients keep the delay line; a reset clears it. A one-sample delay shows it.
+    std::vector<double> delay(2 * (order + 1), 0.0);
+    delay[1] = delay[order + 1] = 1.0;
+    IirSetCoefficients(delay.data(), state);
     double zero = 0.0, out = 0.0;
     IirFilter(&zero, &out, 1, state);
-    EXPECT_NE(0.0, out);  // the old filter's state still comes out
+    EXPECT_EQ(x[299], out);  // the last input before the change comes out
     IirResetDelayLine(state, nullptr);
-    IirFilter(&zero, &out, 1, state);
-    EXPECT_EQ(0.0, out);
     double five = 5.0;
     IirFilter(&five, &out, 1, state);
+    EXPECT_EQ(0.0, out);
+    IirFilter(&zero, &out, 1, state);
     EXPECT_EQ(5.0, out);
     IirDestroy(state);
 }

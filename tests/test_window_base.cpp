@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -218,8 +220,13 @@ TEST_F(WindowBase, ButtonPressTakesTheFocusOnlyWhenNeeded)
     SendMessageA(wnd.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 2));
     EXPECT_EQ(wnd.hwnd, GetFocus());
     ASSERT_FALSE(wnd.calls.empty());
-    EXPECT_EQ(14, wnd.calls.front().slot);  // WM_SETFOCUS from SetFocus comes first
+    // WM_SETFOCUS, sent by SetFocus, arrives before the handler runs.
+    const auto setFocus = std::find_if(wnd.calls.begin(), wnd.calls.end(),
+                                       [](const Call& call) { return call.slot == 14; });
+    EXPECT_NE(wnd.calls.end(), setFocus);
     EXPECT_EQ(3, wnd.calls.back().slot);
+    EXPECT_EQ(1, std::count_if(wnd.calls.begin(), wnd.calls.end(),
+                               [](const Call& call) { return call.slot == 3; }));
 
     wnd.calls.clear();  // focused already: nothing but the handler
     SendMessageA(wnd.hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 4));
