@@ -6,6 +6,15 @@
 
 namespace {
 std::atomic<size_t> allocations{0};
+std::atomic<size_t> live{0};
+
+void Release(void* p) noexcept
+{
+    if (p) {
+        live.fetch_sub(1);
+        std::free(p);
+    }
+}
 }
 
 size_t AllocationCount()
@@ -13,11 +22,18 @@ size_t AllocationCount()
     return allocations.load();
 }
 
+size_t LiveAllocations()
+{
+    return live.load();
+}
+
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1))
+    if (void* p = std::malloc(size ? size : 1)) {
+        live.fetch_add(1);
         return p;
+    }
     throw std::bad_alloc();
 }
 
@@ -28,20 +44,20 @@ void* operator new[](std::size_t size)
 
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }
 
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Release(p);
 }

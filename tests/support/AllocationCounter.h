@@ -6,6 +6,9 @@
 // Number of operator new calls since the program started.
 size_t AllocationCount();
 
+// Blocks from operator new not yet given back to operator delete.
+size_t LiveAllocations();
+
 // Counts the allocations made while it lives.
 class AllocationScope {
 public:
