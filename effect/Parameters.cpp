@@ -1,7 +1,11 @@
 // The five parameters the host sees and the hidden sixth: registration, set, get, step, and
 // the three setters that clamp, store and announce angle, centre frequency and Q.
+#include "DlgMorv.h"
+#include "KYGraph.h"
+#include "KYText.h"
 #include "ParameterRecords.h"
 #include "PlugIn.h"
+#include "PointSet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,11 +62,13 @@ void WriteDouble(void* value, double number)
 
 // The status text into a field of PARAM_TEXT_SIZE bytes. Band edges or an angle restored from
 // a damaged state can format longer than the field; such a text is cut after its 511th
-// character, so the field always ends with its zero byte.
-void FormatStatus(char* text, double angleRad, double low, double high)
+// character, so the field always ends with its zero byte. False for the warning text: no
+// usable design is in force.
+bool FormatStatus(char* text, double angleRad, double low, double high)
 {
     char line[PARAM_TEXT_SIZE];
-    if (low == 0.0 && high == 0.0) {
+    const bool usable = !(low == 0.0 && high == 0.0);
+    if (!usable) {
         std::memcpy(line, UNSTABLE_TEXT, sizeof UNSTABLE_TEXT);
     } else {
         const int length = std::snprintf(line, sizeof line, "Angle %.1f deg  -  Range [%.1f - %.1f] Hz",
@@ -72,6 +78,7 @@ void FormatStatus(char* text, double angleRad, double low, double high)
         line[sizeof line - 1] = '\0';
     }
     std::memcpy(text, line, std::strlen(line) + 1);
+    return usable;
 }
 
 }  // namespace
@@ -121,8 +128,11 @@ void PlugIn::SetParameter(int id, void* value, int)
         const int changed = id == PARAM_ANGLE          ? SetAngle(number)
                             : id == PARAM_CENTRAL_FREQ ? SetCentralFreq(number)
                                                        : SetQFactor(number);
-        if (changed)
+        if (changed) {
+            panel->points->SetPointValue(centralFreq, angleDeg);
+            panel->UpdateCurve();
             Redesign();
+        }
         break;
     }
     case PARAM_BYPASS:
@@ -132,6 +142,10 @@ void PlugIn::SetParameter(int id, void* value, int)
     case PARAM_HIDDEN_VALUE:
         hiddenValue = ReadDouble(value);
         hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_HIDDEN_VALUE, 0);
+        panel->graph->hiddenValue = hiddenValue;
+        panel->graph->Draw(0);
+        panel->points->Rebuild();
+        panel->Repaint(nullptr);
         break;
     default:
         break;
@@ -158,9 +172,13 @@ int PlugIn::GetParameter(int id, void* value)
     case PARAM_BYPASS:
         *static_cast<uint8_t*>(value) = bypass == 1 ? 1 : 0;
         return 1;
-    case PARAM_CURRENT_VALUE:
-        FormatStatus(static_cast<char*>(value), shownAngle, shownLow, shownHigh);
+    case PARAM_CURRENT_VALUE: {
+        const bool usable = FormatStatus(static_cast<char*>(value), shownAngle, shownLow, shownHigh);
+        panel->messageLine->SetText(usable ? "" : UNSTABLE_TEXT);
+        const RECT line = panel->messageLine->GetRect();
+        panel->Repaint(&line);
         return 1;
+    }
     default:
         return 0;
     }

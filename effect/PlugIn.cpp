@@ -1,5 +1,7 @@
 #include "PlugIn.h"
 
+#include "DlgMorv.h"
+
 #include <cstring>
 #include <new>
 
@@ -69,10 +71,17 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
     hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_ANGLE, 0);
     hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_BYPASS, 0);
+
+    constexpr RECT PANEL_RECT = {0, 0, 513, 200};
+    panel = new DlgMorv(this, parentWindow, PANEL_RECT);
 }
 
 PlugIn::~PlugIn()
 {
+    if (panel) {
+        delete panel;
+        panel = nullptr;
+    }
     delete[] workBuffer;
     workBuffer = nullptr;
     delete[] coefficients;
@@ -99,7 +108,7 @@ void PlugIn::GetName(char* name)
 
 HWND PlugIn::GetWindowHandle()
 {
-    return nullptr;
+    return panel ? panel->hwnd : nullptr;
 }
 
 void PlugIn::OnInfoChanged(int value, int item)

@@ -1,7 +1,9 @@
 // The saved state: seven chunks taken straight from the instance's fields, 1003 bytes in all:
 // angleRad (8), bypass (1), valid (1), unstable (1), the coefficients (976), rangeLow (8) and
 // rangeHigh (8). No header, version or checksum.
+#include "DlgMorv.h"
 #include "PlugIn.h"
+#include "PointSet.h"
 
 namespace {
 
@@ -51,4 +53,6 @@ void PlugIn::LoadState()
     }
     IirSetCoefficients(coefficients, iirState);
     ComputeRange(centralFreq, qFactor);
+    panel->points->SetPointValue(centralFreq, angleDeg);
+    panel->UpdateCurve();
 }

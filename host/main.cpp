@@ -1,5 +1,6 @@
 // morv-host: loads Morv.dll as a host does and drives one instance.
 #include "EffectHost.h"
+#include "PanelWindow.h"
 #include "StateFile.h"
 
 #include <cstdio>
@@ -24,9 +25,10 @@ void Usage()
 {
     std::puts("usage: morv-host [--module PATH] [--rate HZ] [--block N]\n"
               "                 [--angle DEG] [--freq HZ] [--q Q] [--bypass on|off]\n"
-              "                 [--load-state FILE] [--save-state FILE]\n"
+              "                 [--load-state FILE] [--save-state FILE] [--panel-image FILE]\n"
               "The state is loaded first, then the parameters are set in the order given, read back\n"
-              "and printed; the state is saved last.");
+              "and printed; the state is saved last. --panel-image writes a picture of the panel\n"
+              "(PNG when FILE ends in .png, else BMP).");
 }
 
 double ParseNumber(const char* text, const char* option)
@@ -72,6 +74,7 @@ int main(int argc, char** argv)
     std::vector<Setting> sets;  // in the order given; Bypass as 1 or 0
     std::string loadPath;
     std::string savePath;
+    std::string imagePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -104,6 +107,8 @@ int main(int argc, char** argv)
             loadPath = next("--load-state");
         else if (arg == "--save-state")
             savePath = next("--save-state");
+        else if (arg == "--panel-image")
+            imagePath = next("--panel-image");
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -163,6 +168,17 @@ int main(int argc, char** argv)
             seen = PrintRequests(effect, seen);
         }
         PrintParameters(effect);
+        host::PumpMessages();  // the panel's window belongs to this thread
+
+        if (!imagePath.empty()) {
+            std::string error;
+            if (host::SavePanelImage(effect.GetWindowHandle(), imagePath, &error)) {
+                std::printf("panel image written to %s\n", imagePath.c_str());
+            } else {
+                std::fprintf(stderr, "morv-host: %s\n", error.c_str());
+                status = 1;
+            }
+        }
 
         if (!savePath.empty()) {
             effect.savedChunks.clear();
