@@ -338,54 +338,89 @@ TEST(FilterOutputBlowUp, WouldBeSubnormalResultIsFlushedAndPasses)
 }
 
 // The block that blows up leaves as its input, undelayed; the next begins with the last 59
-// input samples of that block. Nothing is posted without a window, and a restart keeps the
-// instance unstable.
-TEST(BlowUp, FallsBackToThePassThrough)
+// input samples of that block. One warning goes to the panel's window, none when there is no
+// window (its creation failed, or the user closed it); a restart keeps the instance unstable.
+enum class Window { Panel, Closed, NeverMade };
+
+struct BlowUpRunCase {
+    const char* name;
+    Window window;
+    int length;
+};
+
+class BlowUpRun : public testing::TestWithParam<BlowUpRunCase> {};
+
+TEST_P(BlowUpRun, FallsBackToThePassThrough)
 {
-    for (const int length : {512, 40}) {
-        SCOPED_TRACE(length);
-        LocalEffect effect;
-        InstallFilter(*effect, ScaleTaps(1e15));
-        effect->Start();
-        std::vector<double> first = Noise(length, 11), second = Noise(length, 12), third = Noise(length, 13);
-        second[length / 2] = 2.0;  // 2e15 after the gain
-        std::vector<double> output(length);
-
-        ProcessBlock(*effect, first.data(), output.data(), length);
-        ASSERT_EQ(effect->unstable, 0);
-        for (int i = 0; i < length; ++i)
-            ASSERT_EQ(output[i], 1e15 * first[i]);
-
-        ProcessBlock(*effect, second.data(), output.data(), length);
-        EXPECT_EQ(effect->unstable, 1);
-        EXPECT_EQ(output, second);
-        EXPECT_EQ(effect->valid, 1);
-        EXPECT_EQ(effect->bypass, 0);
-        EXPECT_EQ(effect->shownAngle, 0.0);
-        EXPECT_EQ(effect->shownLow, 0.0);
-        EXPECT_EQ(effect->shownHigh, 0.0);
-        EXPECT_EQ(std::vector<double>(effect->coefficients, effect->coefficients + FILTER_COEFFICIENT_COUNT),
-                  ScaleTaps(1.0));
-        EXPECT_EQ(CurrentValue(*effect), "WARNING: Unstable Coefficients!");
-        EXPECT_EQ(effect->GetWindowHandle(), nullptr);
-        EXPECT_FALSE(TakeWarning());
-
-        ProcessBlock(*effect, third.data(), output.data(), length);
-        std::vector<double> run(first);
-        run.insert(run.end(), second.begin(), second.end());
-        run.insert(run.end(), third.begin(), third.end());
-        const auto delayed = Delayed(run, DELAY);
-        EXPECT_EQ(output, std::vector<double>(delayed.begin() + 2 * length, delayed.end()));
-
-        effect->Stop();
-        effect->Start();
-        EXPECT_EQ(effect->unstable, 1);
-        ProcessBlock(*effect, first.data(), output.data(), length);
-        EXPECT_EQ(output, std::vector<double>(Delayed(first, DELAY)));
-        EXPECT_FALSE(TakeWarning());
-        effect->Stop();
+    const BlowUpRunCase& c = GetParam();
+    const int length = c.length;
+    LocalEffect::Settings settings{48000, HOST_BLOCK, nullptr, 0};
+    if (c.window == Window::NeverMade)
+        settings.parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0));  // no such window
+    LocalEffect effect(settings);
+    const HWND panel = effect->GetWindowHandle();
+    if (c.window == Window::Closed) {
+        ASSERT_NE(panel, nullptr);
+        DestroyWindow(panel);
     }
+    while (TakeWarning()) {
+    }
+    ASSERT_EQ(effect->GetWindowHandle() == nullptr, c.window != Window::Panel);
+
+    InstallFilter(*effect, ScaleTaps(1e15));
+    effect->Start();
+    std::vector<double> first = Noise(length, 11), second = Noise(length, 12), third = Noise(length, 13);
+    second[length / 2] = 2.0;  // 2e15 after the gain
+    std::vector<double> output(length);
+
+    ProcessBlock(*effect, first.data(), output.data(), length);
+    ASSERT_EQ(effect->unstable, 0);
+    for (int i = 0; i < length; ++i)
+        ASSERT_EQ(output[i], 1e15 * first[i]);
+
+    ProcessBlock(*effect, second.data(), output.data(), length);
+    EXPECT_EQ(effect->unstable, 1);
+    EXPECT_EQ(output, second);
+    EXPECT_EQ(effect->valid, 1);
+    EXPECT_EQ(effect->bypass, 0);
+    EXPECT_EQ(effect->shownAngle, 0.0);
+    EXPECT_EQ(effect->shownLow, 0.0);
+    EXPECT_EQ(effect->shownHigh, 0.0);
+    EXPECT_EQ(std::vector<double>(effect->coefficients, effect->coefficients + FILTER_COEFFICIENT_COUNT),
+              ScaleTaps(1.0));
+
+    ProcessBlock(*effect, third.data(), output.data(), length);
+    std::vector<double> run(first);
+    run.insert(run.end(), second.begin(), second.end());
+    run.insert(run.end(), third.begin(), third.end());
+    const auto delayed = Delayed(run, DELAY);
+    EXPECT_EQ(output, std::vector<double>(delayed.begin() + 2 * length, delayed.end()));
+
+    effect->Stop();
+    effect->Start();
+    EXPECT_EQ(effect->unstable, 1);
+    ProcessBlock(*effect, first.data(), output.data(), length);
+    EXPECT_EQ(output, std::vector<double>(Delayed(first, DELAY)));
+    effect->Stop();
+
+    int posted = 0;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_UNSTABLE_WARNING, WM_UNSTABLE_WARNING, PM_REMOVE)) {
+        ++posted;
+        EXPECT_EQ(message.hwnd, panel);
+        EXPECT_EQ(message.wParam, 1u);
+        EXPECT_EQ(message.lParam, 0);
+    }
+    EXPECT_EQ(posted, c.window == Window::Panel ? 1 : 0);
+    EXPECT_EQ(CurrentValue(*effect), "WARNING: Unstable Coefficients!");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BlowUpRun,
+    testing::Values(BlowUpRunCase{"Panel", Window::Panel, 512}, BlowUpRunCase{"PanelShortBlocks", Window::Panel, 40},
+                    BlowUpRunCase{"WindowClosed", Window::Closed, 512},
+                    BlowUpRunCase{"WindowNeverMade", Window::NeverMade, 40}),
+    [](const testing::TestParamInfo<BlowUpRunCase>& info) { return info.param.name; });
 
 // ---- Pin records. ----
 
