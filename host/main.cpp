@@ -1,4 +1,5 @@
-// morv-host: loads Morv.dll as a host does and drives one instance.
+// morv-host: loads Morv.dll as a host does, drives one instance, then runs audio through it.
+#include "AudioRun.h"
 #include "EffectHost.h"
 #include "PanelWindow.h"
 #include "StateFile.h"
@@ -26,9 +27,11 @@ void Usage()
     std::puts("usage: morv-host [--module PATH] [--rate HZ] [--block N]\n"
               "                 [--angle DEG] [--freq HZ] [--q Q] [--bypass on|off]\n"
               "                 [--load-state FILE] [--save-state FILE] [--panel-image FILE]\n"
+              "                 [--in FILE.wav] [--out FILE.wav]\n"
               "The state is loaded first, then the parameters are set in the order given, read back\n"
               "and printed; the state is saved last. --panel-image writes a picture of the panel\n"
-              "(PNG when FILE ends in .png, else BMP).");
+              "(PNG when FILE ends in .png, else BMP). Then the audio of --in (or a test signal) runs\n"
+              "through one instance per channel, set up the same way; --out writes the result.");
 }
 
 double ParseNumber(const char* text, const char* option)
@@ -61,20 +64,40 @@ void PrintParameters(host::HostedEffect& effect)
     std::printf("Current Value:  %s\n", effect.GetText(host::kParamCurrentValue).c_str());
 }
 
+// The audio run, with the state and parameters of the instance above.
+int RunAudioFiles(host::EffectModule& module, const host::HostedEffect::Settings& settings,
+                  const host::StateChunks* state, const std::vector<host::ParameterSetting>& sets,
+                  const std::string& inPath, const std::string& outPath)
+{
+    host::AudioRunConfig config;
+    config.settings = settings;
+    config.loadState = state != nullptr;
+    if (state)
+        config.state = *state;
+    config.parameters = sets;
+    config.inPath = inPath;
+    config.outPath = outPath;
+    std::string error;
+    if (!host::RunAudio(module, config, nullptr, &error, stdout)) {
+        std::fprintf(stderr, "morv-host: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string modulePath = ModuleBesideProgram();
     host::HostedEffect::Settings settings;
-    struct Setting {
-        int id;
-        double value;
-    };
+    using Setting = host::ParameterSetting;
     std::vector<Setting> sets;  // in the order given; Bypass as 1 or 0
     std::string loadPath;
     std::string savePath;
     std::string imagePath;
+    std::string inPath;
+    std::string outPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -109,6 +132,10 @@ int main(int argc, char** argv)
             savePath = next("--save-state");
         else if (arg == "--panel-image")
             imagePath = next("--panel-image");
+        else if (arg == "--in")
+            inPath = next("--in");
+        else if (arg == "--out")
+            outPath = next("--out");
         else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -193,5 +220,7 @@ int main(int argc, char** argv)
         }
     }
     std::puts("instance destroyed");
+    if (status == 0)
+        status = RunAudioFiles(module, settings, loadPath.empty() ? nullptr : &loaded, sets, inPath, outPath);
     return status;
 }

@@ -1,0 +1,227 @@
+#include "AudioRun.h"
+
+#include "PanelWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace host {
+
+namespace {
+
+constexpr int MAX_BLOCK = 1 << 20;  // samples; the effect's work buffer is 8 bytes a sample
+constexpr unsigned TEST_SIGNAL_SEED = 1;
+const char DELAY_LINE[] = "Delay (Sample):";
+
+bool Fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+const char* FormatName(const WavAudio& audio)
+{
+    switch (audio.format) {
+    case SampleFormat::Pcm16: return audio.extensible ? "16-bit PCM (extensible)" : "16-bit PCM";
+    case SampleFormat::Pcm24: return audio.extensible ? "24-bit PCM (extensible)" : "24-bit PCM";
+    case SampleFormat::Float32: return audio.extensible ? "32-bit float (extensible)" : "32-bit float";
+    case SampleFormat::Float64: return audio.extensible ? "64-bit float (extensible)" : "64-bit float";
+    }
+    return "?";
+}
+
+void PrintRequests(std::FILE* log, const HostedEffect& effect, size_t from)
+{
+    if (!log)
+        return;
+    for (size_t i = from; i < effect.requests.size(); ++i)
+        std::fprintf(log, "    %s\n", Describe(effect.requests[i]).c_str());
+    if (from == effect.requests.size())
+        std::fprintf(log, "    (nothing)\n");
+}
+
+// The restore, then the parameters in the order given, as the host's user set them.
+void SetUp(HostedEffect& effect, const AudioRunConfig& config)
+{
+    if (config.loadState) {
+        effect.chunksToLoad.assign(config.state.begin(), config.state.end());
+        effect.LoadState();
+        effect.chunksToLoad.clear();
+    }
+    for (const ParameterSetting& set : config.parameters) {
+        if (set.id == kParamBypass) {
+            uint8_t byte = set.value != 0.0 ? 1 : 0;
+            effect.SetParameter(set.id, &byte);
+        } else {
+            effect.SetDouble(set.id, set.value);
+        }
+    }
+}
+
+// The delay the effect announced on its last "Delay (Sample)" line, if any.
+bool ReportedDelay(const HostedEffect& effect, double* delay)
+{
+    bool found = false;
+    for (const Request& request : effect.requests) {
+        if (request.code != kMessage || request.text.compare(0, sizeof DELAY_LINE - 1, DELAY_LINE) != 0)
+            continue;
+        char* end = nullptr;
+        const double value = std::strtod(request.text.c_str() + sizeof DELAY_LINE - 1, &end);
+        if (end != request.text.c_str() + sizeof DELAY_LINE - 1 && std::isfinite(value)) {
+            *delay = value;
+            found = true;
+        }
+    }
+    return found;
+}
+
+double Rms(const std::vector<double>& samples)
+{
+    double sum = 0.0;
+    for (double s : samples)
+        sum += s * s;
+    return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
+}
+
+}  // namespace
+
+WavAudio TestSignal(int sampleRate)
+{
+    WavAudio audio;
+    audio.format = SampleFormat::Float32;
+    audio.sampleRate = sampleRate;
+    const size_t frames = static_cast<size_t>(std::max(1, sampleRate)) * TEST_SIGNAL_SECONDS;
+    std::vector<double> samples(frames);
+    std::mt19937 random(TEST_SIGNAL_SEED);
+    std::uniform_real_distribution<double> noise(-0.25, 0.25);
+    const double step = 2.0 * 3.14159265358979 * TEST_SIGNAL_HERTZ / std::max(1, sampleRate);
+    for (size_t i = 0; i < frames; ++i)
+        samples[i] = 0.5 * std::sin(step * static_cast<double>(i)) + noise(random);
+    audio.channels.push_back(std::move(samples));
+    return audio;
+}
+
+bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavAudio& input, WavAudio* output,
+                  AudioRunResult* result, std::string* error, std::FILE* log)
+{
+    const int block = config.settings.blockSize;
+    if (block < 1 || block > MAX_BLOCK)
+        return Fail(error, "block length " + std::to_string(block) + " outside 1 to " + std::to_string(MAX_BLOCK));
+    if (input.channels.empty())
+        return Fail(error, "the audio has no channels");
+    const size_t frames = input.Frames();
+    HostRecorder::Settings settings = config.settings;
+    settings.sampleRate = input.sampleRate;
+
+    std::vector<std::unique_ptr<HostedEffect>> instances;
+    for (size_t channel = 0; channel < input.channels.size(); ++channel) {
+        instances.push_back(std::make_unique<HostedEffect>(module, settings));
+        HostedEffect& effect = *instances.back();
+        if (!effect.Effect())
+            return Fail(error, "the module made no instance for channel " + std::to_string(channel));
+        SetUp(effect, config);
+        if (log) {
+            std::fprintf(log, "channel %zu: instance at %d Hz, block %d, set up; the host received:\n", channel,
+                         settings.sampleRate, block);
+            PrintRequests(log, effect, 0);
+        }
+    }
+
+    AudioRunResult found;
+    if (ReportedDelay(*instances[0], &found.reportedDelay))
+        found.latency = static_cast<int>(std::lround(found.reportedDelay));
+    if (log) {
+        if (found.latency >= 0)
+            std::fprintf(log, "latency: %d samples (the effect reported \"%s %f\")\n", found.latency, DELAY_LINE,
+                         found.reportedDelay);
+        else
+            std::fprintf(log, "latency: not reported by the effect\n");
+    }
+
+    WavAudio processed;
+    processed.format = input.format;
+    processed.extensible = input.extensible;
+    processed.channelMask = input.channelMask;
+    processed.sampleRate = input.sampleRate;
+    processed.channels.assign(input.channels.size(), std::vector<double>(frames, 0.0));
+
+    std::vector<size_t> before;
+    for (auto& effect : instances) {
+        before.push_back(effect->requests.size());
+        effect->Start();
+    }
+    // The host's own block memory: the effect reads the input pin and writes the output pin.
+    std::vector<double> inBlock(block), outBlock(block);
+    size_t blocks = 0;
+    for (size_t at = 0; at < frames; at += block, ++blocks) {
+        const int n = static_cast<int>(std::min<size_t>(block, frames - at));
+        for (size_t channel = 0; channel < instances.size(); ++channel) {
+            std::copy(input.channels[channel].begin() + at, input.channels[channel].begin() + at + n, inBlock.begin());
+            Pin in{inBlock.data(), 2, 1, {}, n, block};
+            Pin out{outBlock.data(), 2, 1, {}, n, block};
+            Pin* inputs[1] = {&in};
+            Pin* outputs[1] = {&out};
+            instances[channel]->Process(inputs, outputs);
+            std::copy(outBlock.begin(), outBlock.begin() + n, processed.channels[channel].begin() + at);
+        }
+    }
+    for (auto& effect : instances)
+        effect->Stop();
+    PumpMessages();  // the panels' windows belong to this thread
+
+    for (size_t channel = 0; channel < instances.size(); ++channel) {
+        HostedEffect& effect = *instances[channel];
+        found.status.push_back(effect.GetText(kParamCurrentValue));
+        if (log) {
+            std::fprintf(log, "channel %zu: Start, %zu blocks, Stop; the host received:\n", channel, blocks);
+            PrintRequests(log, effect, before[channel]);
+            std::fprintf(log, "channel %zu: RMS in %.6f, out %.6f; Current Value: %s\n", channel,
+                         Rms(input.channels[channel]), Rms(processed.channels[channel]), found.status.back().c_str());
+        }
+    }
+    instances.clear();
+    if (log)
+        std::fprintf(log, "instances unloaded\n");
+    *output = std::move(processed);
+    if (result)
+        *result = std::move(found);
+    return true;
+}
+
+bool RunAudio(EffectModule& module, const AudioRunConfig& config, AudioRunResult* result, std::string* error,
+              std::FILE* log)
+{
+    WavAudio input;
+    if (config.inPath.empty()) {
+        input = TestSignal(config.settings.sampleRate);
+        if (log)
+            std::fprintf(log, "audio: test signal, %d s of noise and a %.0f Hz sine", TEST_SIGNAL_SECONDS,
+                         TEST_SIGNAL_HERTZ);
+    } else {
+        if (!ReadWavFile(config.inPath, &input, error))
+            return false;
+        if (log)
+            std::fprintf(log, "audio: %s", config.inPath.c_str());
+    }
+    if (log)
+        std::fprintf(log, ", %zu channels, %zu frames at %d Hz, %s\n", input.channels.size(), input.Frames(),
+                     input.sampleRate, FormatName(input));
+
+    WavAudio output;
+    if (!ProcessAudio(module, config, input, &output, result, error, log))
+        return false;
+    if (!config.outPath.empty()) {
+        if (!WriteWavFile(config.outPath, output, error))
+            return false;
+        if (log)
+            std::fprintf(log, "written to %s, %s\n", config.outPath.c_str(), FormatName(output));
+    }
+    return true;
+}
+
+}  // namespace host
