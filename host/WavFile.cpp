@@ -300,7 +300,7 @@ bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* 
         if (channel.size() != frames)
             return Fail(error, "channels of unequal lengths");
     if (audio.sampleRate < 1)
-        return Fail(error, Printed("unusable sample rate %lld", static_cast<unsigned long long>(audio.sampleRate)));
+        return Fail(error, "unusable sample rate " + std::to_string(audio.sampleRate));
     const int bits = BitsPerSample(audio.format);
     const uint64_t blockAlign = channels * static_cast<uint64_t>(bits / 8);
     if (blockAlign > 0xFFFF)
