@@ -1,0 +1,281 @@
+// The host's audio run through the real Morv.dll: outside the band the signal comes out
+// unchanged in size and 59 samples late, inside it turned by the angle; Bypass gives the input
+// 59 samples late to the sample; every channel has its own instance, set up the same way.
+#include "AudioRun.h"
+#include "ModulePath.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int RATE = 48000;
+constexpr int LATENCY = 59;
+constexpr double TWO_PI = 6.283185307179586;
+
+std::vector<double> Sine(double hertz, double amplitude, size_t frames, double phase = 0.3)
+{
+    std::vector<double> samples(frames);
+    for (size_t i = 0; i < frames; ++i)
+        samples[i] = amplitude * std::sin(TWO_PI * hertz * static_cast<double>(i) / RATE + phase);
+    return samples;
+}
+
+host::WavAudio Audio(host::SampleFormat format, std::vector<std::vector<double>> channels)
+{
+    host::WavAudio audio;
+    audio.format = format;
+    audio.sampleRate = RATE;
+    audio.channels = std::move(channels);
+    return audio;
+}
+
+// The component of x[from .. from + count) at `hertz`.
+std::complex<double> Component(const std::vector<double>& x, double hertz, size_t from, size_t count)
+{
+    std::complex<double> sum = 0.0;
+    for (size_t n = from; n < from + count; ++n)
+        sum += x[n] * std::polar(1.0, -TWO_PI * hertz * static_cast<double>(n) / RATE);
+    return sum * (2.0 / count);
+}
+
+// The phase of the output at `hertz` against the input 59 samples late, in degrees.
+double PhaseTurn(const std::vector<double>& in, const std::vector<double>& out, double hertz)
+{
+    const size_t from = RATE, count = RATE;  // the second second: settled, a whole number of periods
+    const std::complex<double> late = Component(in, hertz, from - LATENCY, count) *
+                                      std::polar(1.0, -TWO_PI * hertz * LATENCY / RATE);
+    const std::complex<double> turned = Component(out, hertz, from, count);
+    return std::arg(turned / late) * 180.0 / 3.14159265358979;
+}
+
+class AudioRun : public testing::Test {
+protected:
+    static void SetUpTestSuite() { module = new host::EffectModule(MorvModulePath()); }
+    static void TearDownTestSuite()
+    {
+        delete module;
+        module = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(module->Loaded()); }
+
+    host::WavAudio Process(const host::WavAudio& input, const host::AudioRunConfig& config,
+                           host::AudioRunResult* result = nullptr)
+    {
+        host::WavAudio output;
+        std::string error;
+        EXPECT_TRUE(host::ProcessAudio(*module, config, input, &output, result, &error, nullptr)) << error;
+        return output;
+    }
+
+    static host::EffectModule* module;
+};
+
+host::EffectModule* AudioRun::module = nullptr;
+
+double Rms(const std::vector<double>& x, size_t from)
+{
+    double sum = 0.0;
+    for (size_t k = from; k < x.size(); ++k)
+        sum += x[k] * x[k];
+    return std::sqrt(sum / (x.size() - from));
+}
+
+std::string TempPath(const char* name)
+{
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
+constexpr double AMPLITUDE = 0.5;
+constexpr size_t FRAMES = 2 * RATE;
+
+// Outside the band the output is the input 59 samples late, once the filter has settled.
+// The band of the default design starts at 577 Hz, and a 90-degree step that close to 0 Hz
+// is beyond a 59-sample delay: at 100 Hz the default design is 12 degrees off, so the low
+// case moves the band up to 5 kHz.
+struct OutsideCase {
+    const char* name;
+    double hertz;
+    double centre;
+};
+
+class OutsideTheBand : public AudioRun, public testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(OutsideTheBand, DelayedBy59AndUnchangedInSize)
+{
+    const auto in = Sine(GetParam().hertz, AMPLITUDE, FRAMES);
+    host::AudioRunConfig config;
+    config.parameters = {{host::kParamCentralFreq, GetParam().centre}};
+    host::AudioRunResult result;
+    const auto out = Process(Audio(host::SampleFormat::Float64, {in}), config, &result).channels.at(0);
+    ASSERT_EQ(out.size(), in.size());
+    double worst = 0.0;
+    for (size_t k = RATE; k < FRAMES; ++k)
+        worst = std::max(worst, std::fabs(out[k] - in[k - LATENCY]));
+    EXPECT_LT(worst, 0.03 * AMPLITUDE);  // under 1.7 degrees
+    EXPECT_NEAR(Rms(out, RATE) / Rms(in, RATE), 1.0, 1e-6);
+    EXPECT_EQ(result.latency, LATENCY);
+    EXPECT_DOUBLE_EQ(result.reportedDelay, 59.0146);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sines, OutsideTheBand,
+                         testing::Values(OutsideCase{"TenKilohertz", 10000.0, 1000.0},
+                                         OutsideCase{"FifteenKilohertz", 15000.0, 1000.0},
+                                         OutsideCase{"HundredHertzBelowABandAt5k", 100.0, 5000.0},
+                                         OutsideCase{"TwentyHertzBelowABandAt5k", 20.0, 5000.0}),
+                         [](const testing::TestParamInfo<OutsideCase>& info) { return info.param.name; });
+
+// Inside the band the output lags the input 59 samples late by the angle, within the design's
+// accuracy at the band's centre.
+struct InsideCase {
+    const char* name;
+    double hertz;
+    double centre;
+    double angle;  // NaN: the default
+};
+
+class InsideTheBand : public AudioRun, public testing::WithParamInterface<InsideCase> {};
+
+TEST_P(InsideTheBand, TurnedByTheAngle)
+{
+    const InsideCase& c = GetParam();
+    const auto in = Sine(c.hertz, AMPLITUDE, FRAMES);
+    host::AudioRunConfig config;
+    config.parameters = {{host::kParamCentralFreq, c.centre}};
+    if (!std::isnan(c.angle))
+        config.parameters.push_back({host::kParamAngle, c.angle});
+    host::AudioRunResult result;
+    const auto out = Process(Audio(host::SampleFormat::Float64, {in}), config, &result).channels.at(0);
+    const double angle = std::isnan(c.angle) ? 90.0 : c.angle;
+    EXPECT_NEAR(PhaseTurn(in, out, c.hertz), -angle, 10.0);
+    EXPECT_NEAR(Rms(out, RATE) / Rms(in, RATE), 1.0, 1e-6);
+    ASSERT_EQ(result.status.size(), 1u);
+    EXPECT_EQ(result.status[0].find("WARNING"), std::string::npos) << result.status[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sines, InsideTheBand,
+                         testing::Values(InsideCase{"DefaultAngleAt1k", 1000.0, 1000.0, NAN},
+                                         InsideCase{"ThirtyDegreesAt1k", 1000.0, 1000.0, 30.0},
+                                         InsideCase{"DefaultAngleAt5k", 5000.0, 5000.0, NAN}),
+                         [](const testing::TestParamInfo<InsideCase>& info) { return info.param.name; });
+
+// Bypass through files: a 16-bit stereo file comes back in its format, 59 samples late to the
+// sample, zeros first.
+TEST_F(AudioRun, BypassThroughFilesIsExact)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> step(-32768, 32767);
+    std::vector<std::vector<double>> channels(2, std::vector<double>(10007));
+    for (auto& channel : channels)
+        for (double& s : channel)
+            s = step(random) / 32768.0;
+    const std::string inPath = TempPath("morv-test-audio-in.wav"), outPath = TempPath("morv-test-audio-out.wav");
+    std::string error;
+    ASSERT_TRUE(host::WriteWavFile(inPath, Audio(host::SampleFormat::Pcm16, channels), &error)) << error;
+
+    host::AudioRunConfig config;
+    config.settings.blockSize = 100;
+    config.parameters = {{host::kParamBypass, 1.0}};
+    config.inPath = inPath;
+    config.outPath = outPath;
+    host::AudioRunResult result;
+    ASSERT_TRUE(host::RunAudio(*module, config, &result, &error, nullptr)) << error;
+    host::WavAudio out;
+    ASSERT_TRUE(host::ReadWavFile(outPath, &out, &error)) << error;
+    EXPECT_EQ(out.format, host::SampleFormat::Pcm16);
+    EXPECT_EQ(out.sampleRate, RATE);
+    ASSERT_EQ(out.channels.size(), 2u);
+    for (size_t c = 0; c < 2; ++c) {
+        ASSERT_EQ(out.channels[c].size(), channels[c].size());
+        for (size_t k = 0; k < channels[c].size(); ++k)
+            ASSERT_EQ(out.channels[c][k], k < LATENCY ? 0.0 : channels[c][k - LATENCY]) << c << ", " << k;
+    }
+    DeleteFileA(inPath.c_str());
+    DeleteFileA(outPath.c_str());
+}
+
+// Each channel has an instance of its own, set up with the same parameters: a silent channel
+// stays silent beside a loud one, and both report the angle that was set.
+TEST_F(AudioRun, EveryChannelHasItsOwnInstance)
+{
+    host::AudioRunConfig config;
+    config.parameters = {{host::kParamAngle, 30.0}};
+    host::AudioRunResult result;
+    const auto loud = Sine(1000.0, AMPLITUDE, FRAMES);
+    const auto out =
+        Process(Audio(host::SampleFormat::Float32, {std::vector<double>(FRAMES, 0.0), loud, loud}), config, &result);
+    ASSERT_EQ(out.channels.size(), 3u);
+    EXPECT_EQ(out.channels[0], std::vector<double>(FRAMES, 0.0));
+    EXPECT_EQ(out.channels[1], out.channels[2]);
+    EXPECT_NEAR(PhaseTurn(loud, out.channels[1], 1000.0), -30.0, 10.0);
+    ASSERT_EQ(result.status.size(), 3u);
+    for (const std::string& status : result.status)
+        EXPECT_EQ(status.rfind("Angle 30.0 deg", 0), 0u) << status;
+}
+
+// The output does not depend on the host's block length.
+TEST_F(AudioRun, BlockLengthDoesNotChangeTheOutput)
+{
+    const auto in = Sine(1000.0, AMPLITUDE, 20000);
+    std::vector<double> first;
+    for (const int block : {512, 1, 59, 4096}) {
+        host::AudioRunConfig config;
+        config.settings.blockSize = block;
+        const auto out = Process(Audio(host::SampleFormat::Float64, {in}), config).channels.at(0);
+        if (first.empty())
+            first = out;
+        else
+            EXPECT_EQ(out, first) << block;
+    }
+}
+
+TEST_F(AudioRun, UnusableRunsAreRefused)
+{
+    const auto audio = Audio(host::SampleFormat::Float64, {Sine(1000.0, AMPLITUDE, 1000)});
+    for (const int block : {0, -1, 1 << 21}) {
+        host::AudioRunConfig config;
+        config.settings.blockSize = block;
+        host::WavAudio out;
+        std::string error;
+        EXPECT_FALSE(host::ProcessAudio(*module, config, audio, &out, nullptr, &error, nullptr)) << block;
+        EXPECT_FALSE(error.empty());
+    }
+    host::AudioRunConfig config;
+    config.inPath = TempPath("morv-no-such-input.wav");
+    std::string error;
+    EXPECT_FALSE(host::RunAudio(*module, config, nullptr, &error, nullptr));
+    EXPECT_NE(error.find("morv-no-such-input.wav"), std::string::npos);
+}
+
+// Without an input file the host makes its own signal and writes it processed.
+TEST_F(AudioRun, TestSignalWithoutAnInput)
+{
+    const std::string outPath = TempPath("morv-test-signal-out.wav");
+    host::AudioRunConfig config;
+    config.outPath = outPath;
+    std::string error;
+    ASSERT_TRUE(host::RunAudio(*module, config, nullptr, &error, nullptr)) << error;
+    host::WavAudio out;
+    ASSERT_TRUE(host::ReadWavFile(outPath, &out, &error)) << error;
+    EXPECT_EQ(out.sampleRate, RATE);
+    EXPECT_EQ(out.format, host::SampleFormat::Float32);
+    ASSERT_EQ(out.channels.size(), 1u);
+    EXPECT_EQ(out.Frames(), static_cast<size_t>(host::TEST_SIGNAL_SECONDS * RATE));
+    const double rms = Rms(out.channels[0], RATE);
+    EXPECT_GT(rms, 0.3);
+    EXPECT_LT(rms, 0.5);
+    DeleteFileA(outPath.c_str());
+}
+
+}  // namespace
