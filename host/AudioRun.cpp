@@ -129,6 +129,8 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
             std::fprintf(log, "channel %zu: instance at %d Hz, block %d, set up; the host received:\n", channel,
                          settings.sampleRate, block);
             PrintRequests(log, effect, 0);
+            std::fprintf(log, "channel %zu: Current Value before the run: %s\n", channel,
+                         effect.GetText(kParamCurrentValue).c_str());
         }
     }
 
@@ -180,7 +182,7 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
         if (log) {
             std::fprintf(log, "channel %zu: Start, %zu blocks, Stop; the host received:\n", channel, blocks);
             PrintRequests(log, effect, before[channel]);
-            std::fprintf(log, "channel %zu: RMS in %.6f, out %.6f; Current Value: %s\n", channel,
+            std::fprintf(log, "channel %zu: RMS in %.6f, out %.6f; Current Value after the run: %s\n", channel,
                          Rms(input.channels[channel]), Rms(processed.channels[channel]), found.status.back().c_str());
         }
     }
