@@ -561,30 +561,42 @@ struct RuleCase {
 
 class RuleBreaking : public testing::TestWithParam<RuleCase> {};
 
+// Starts (and stops) the instance as the case says, with one ordinary block before, whose
+// tail the history then holds; gives the run's input so far.
+std::vector<double> Prepare(PlugIn& effect, const RuleCase& c)
+{
+    const auto before = Noise(64, 15);
+    std::vector<double> ignored(64);
+    if (!c.start)
+        return std::vector<double>(64, 0.0);
+    effect.Start();
+    ProcessBlock(effect, before.data(), ignored.data(), 64);
+    if (c.stopFirst)
+        effect.Stop();
+    return before;
+}
+
+int Process(PlugIn& effect, double* input, int inLength, double* output, int outLength)
+{
+    PinBuffer inPin{input, 2, 1, {}, inLength, inLength};
+    PinBuffer outPin{output, 2, 1, {}, outLength, outLength};
+    PinBuffer* ins[1] = {&inPin};
+    PinBuffer* outs[1] = {&outPin};
+    return effect.Process(ins, outs, 0);
+}
+
 TEST_P(RuleBreaking, TakesThePassThroughWithinTheBuffers)
 {
     const RuleCase& c = GetParam();
     LocalEffect effect(LocalEffect::Settings{48000, c.startBlock, nullptr, 0});
-    const auto before = Noise(64, 15);
-    std::vector<double> ignored(64);
-    if (c.start) {
-        effect->Start();
-        ProcessBlock(*effect, before.data(), ignored.data(), 64);  // the history now holds its tail
-        if (c.stopFirst)
-            effect->Stop();
-    }
+    std::vector<double> run = Prepare(*effect, c);
     const int room = std::max({c.inLength, c.outLength, 0});
     const auto content = Noise(std::max(c.inLength, 0), 16);
     Padded in(c.inLength, room, content), out(c.outLength, room, {});
     const auto inBefore = in.samples;
-    PinBuffer inPin{in.data(), 2, 1, {}, c.inLength, c.inLength};
-    PinBuffer outPin{out.data(), 2, 1, {}, c.outLength, c.outLength};
-    PinBuffer* ins[1] = {&inPin};
-    PinBuffer* outs[1] = {&outPin};
-    EXPECT_EQ(effect->Process(ins, outs, 0), 1);
+    EXPECT_EQ(Process(*effect, in.data(), c.inLength, out.data(), c.outLength), 1);
 
     EXPECT_EQ(in.samples, inBefore);
-    std::vector<double> run(c.start ? before : std::vector<double>(64, 0.0));
     run.insert(run.end(), content.begin(), content.end());
     for (int i = -PAD; i < room + PAD; ++i) {
         const double expected = (i >= 0 && i < c.expectedLength) ? run[64 + i - DELAY] : CANARY;
@@ -593,6 +605,53 @@ TEST_P(RuleBreaking, TakesThePassThroughWithinTheBuffers)
     EXPECT_EQ(effect->unstable, 0);
     if (c.start && !c.stopFirst)
         effect->Stop();
+}
+
+// Samples against a no-access page, at the end of readable memory or at its start: a read or
+// write past them faults.
+class GuardedBlock {
+public:
+    GuardedBlock(const std::vector<double>& content, int length, bool againstTheEnd)
+    {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        const size_t page = system.dwPageSize;
+        const size_t bytes = (std::max(length, 0) * sizeof(double) + page - 1) / page * page;
+        base = static_cast<char*>(VirtualAlloc(nullptr, bytes + 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(base, page, PAGE_NOACCESS, &old);
+        VirtualProtect(base + page + bytes, page, PAGE_NOACCESS, &old);
+        data = againstTheEnd ? reinterpret_cast<double*>(base + page + bytes) - std::max(length, 0)
+                             : reinterpret_cast<double*>(base + page);
+        std::copy(content.begin(), content.end(), data);
+    }
+    ~GuardedBlock() { VirtualFree(base, 0, MEM_RELEASE); }
+    GuardedBlock(const GuardedBlock&) = delete;
+    GuardedBlock& operator=(const GuardedBlock&) = delete;
+
+    char* base;
+    double* data;
+};
+
+TEST_P(RuleBreaking, TouchesNothingPastEitherPin)
+{
+    const RuleCase& c = GetParam();
+    for (const bool againstTheEnd : {true, false}) {
+        SCOPED_TRACE(againstTheEnd ? "guard after" : "guard before");
+        LocalEffect effect(LocalEffect::Settings{48000, c.startBlock, nullptr, 0});
+        std::vector<double> run = Prepare(*effect, c);
+        const auto content = Noise(std::max(c.inLength, 0), 16);
+        GuardedBlock in(content, c.inLength, againstTheEnd);
+        GuardedBlock out({}, c.outLength, againstTheEnd);
+        ASSERT_NE(in.base, nullptr);
+        ASSERT_NE(out.base, nullptr);
+        EXPECT_EQ(Process(*effect, in.data, c.inLength, out.data, c.outLength), 1);
+        run.insert(run.end(), content.begin(), content.end());
+        for (int i = 0; i < c.expectedLength; ++i)
+            ASSERT_EQ(out.data[i], run[64 + i - DELAY]) << i;
+        if (c.start && !c.stopFirst)
+            effect->Stop();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
