@@ -129,13 +129,13 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
     const int inLength = in ? std::max(0, in->length) : 0;
     const int outLength = out ? std::max(0, out->length) : 0;
     const int length = std::min(inLength, outLength);
-    if (length == 0)
-        return 1;
-    if (!in->data || !out->data) {
-        if (out->data)
+    if (!in || !in->data) {
+        if (out && out->data)
             std::memset(out->data, 0, sizeof(double) * outLength);
         return 1;
     }
+    if (length == 0 || !out->data)
+        return 1;
     const double* input = in->data;
     double* output = out->data;
 

@@ -682,6 +682,57 @@ TEST(RuleBreaking, RunGoesOnAfterAnOversizedBlock)
     EXPECT_EQ(output, expected) << "the filter did not see the oversized block";
 }
 
+// Missing pins or sample pointers: the output, when there is one, is silence; the history and
+// the filter's memory are as if the block had not come.
+struct MissingCase {
+    const char* name;
+    bool inputArray, inputPin, inputData, outputArray, outputPin, outputData;
+    bool silenced;  // the output is zeroed
+};
+
+class MissingPointers : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingPointers, SilenceAndNoTrace)
+{
+    const MissingCase& c = GetParam();
+    for (const bool bypass : {false, true}) {
+        SCOPED_TRACE(bypass ? "pass-through" : "filter");
+        LocalEffect effect, reference;
+        effect->bypass = reference->bypass = bypass ? 1 : 0;
+        effect->Start();
+        reference->Start();
+        const auto first = Noise(100, 22), second = Noise(100, 23);
+        std::vector<double> out(100), expected(100);
+        ProcessBlock(*effect, first.data(), out.data(), 100);
+        ProcessBlock(*reference, first.data(), expected.data(), 100);
+
+        std::vector<double> badIn = Noise(100, 24), badOut(100, -3.0);
+        PinBuffer inPin{c.inputData ? badIn.data() : nullptr, 2, 1, {}, 100, 100};
+        PinBuffer outPin{c.outputData ? badOut.data() : nullptr, 2, 1, {}, 100, 100};
+        PinBuffer* ins[1] = {c.inputPin ? &inPin : nullptr};
+        PinBuffer* outs[1] = {c.outputPin ? &outPin : nullptr};
+        EXPECT_EQ(effect->Process(c.inputArray ? ins : nullptr, c.outputArray ? outs : nullptr, 0), 1);
+        EXPECT_EQ(badOut, std::vector<double>(100, c.silenced ? 0.0 : -3.0));
+
+        ProcessBlock(*effect, second.data(), out.data(), 100);
+        ProcessBlock(*reference, second.data(), expected.data(), 100);
+        EXPECT_EQ(out, expected);
+        effect->Stop();
+        reference->Stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingPointers,
+    testing::Values(MissingCase{"NoInputArray", false, true, true, true, true, true, true},
+                    MissingCase{"NoInputPin", true, false, true, true, true, true, true},
+                    MissingCase{"NoInputData", true, true, false, true, true, true, true},
+                    MissingCase{"NoOutputArray", true, true, true, false, true, true, false},
+                    MissingCase{"NoOutputPin", true, true, true, true, false, true, false},
+                    MissingCase{"NoOutputData", true, true, true, true, true, false, false},
+                    MissingCase{"NothingAtAll", false, false, false, false, false, false, false}),
+    [](const testing::TestParamInfo<MissingCase>& info) { return info.param.name; });
+
 // ---- Start and Stop pairs. ----
 
 TEST(StartStop, SecondStartReleasesTheFirstBuffer)
