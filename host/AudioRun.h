@@ -43,8 +43,8 @@ constexpr double TEST_SIGNAL_HERTZ = 1000.0;
 WavAudio TestSignal(int sampleRate);
 
 // Runs `input` through one instance per channel; `output` gets the same format, rate and
-// length. False, with a line in *error, when the module gives no instance or the block length
-// is unusable. What each instance asked of the host goes to `log` when it is not null.
+// length. False, with a line in *error, when the audio has no channels, the block length is
+// outside 1 to 1048576 or the module gives no instance. What each instance asked of the host goes to `log` when it is not null.
 bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavAudio& input, WavAudio* output,
                   AudioRunResult* result, std::string* error, std::FILE* log);
 
