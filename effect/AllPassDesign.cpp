@@ -137,11 +137,29 @@ uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut,
     VecAddInPlace(gridPhase, gridBeta, m);
     VecScaleInPlace(-0.5, gridBeta, m);
 
-    // Row i: sum over k = 1..60 of x_k sin(k omega_i + beta_i) = -sin(beta_i).
+    // Row i: sum over k = 1..60 of x_k sin(k omega_i + beta_i) = -sin(beta_i). Along a row the
+    // angle grows by omega_i, so each entry is the previous one rotated by omega_i; the rotation
+    // is restarted from sin and cos every ROTATION_RUN entries to keep rounding from building up.
+    constexpr int ROTATION_RUN = 20;
     for (int row = 0; row < m; ++row) {
-        lsRhs[row] = -std::sin(gridBeta[row]);
-        for (int k = 0; k < kOrder; ++k)
-            lsMatrix[k * m + row] = std::sin((k + 1) * gridOmega[row] + gridBeta[row]);
+        const double omega = gridOmega[row];
+        const double beta = gridBeta[row];
+        const double stepSin = std::sin(omega);
+        const double stepCos = std::cos(omega);
+        lsRhs[row] = -std::sin(beta);
+        double s = 0.0, c = 0.0;
+        for (int k = 0; k < kOrder; ++k) {
+            if (k % ROTATION_RUN == 0) {
+                const double angle = (k + 1) * omega + beta;
+                s = std::sin(angle);
+                c = std::cos(angle);
+            } else {
+                const double next = s * stepCos + c * stepSin;
+                c = c * stepCos - s * stepSin;
+                s = next;
+            }
+            lsMatrix[k * m + row] = s;
+        }
     }
 
     VecZero(singularValues, 240);
