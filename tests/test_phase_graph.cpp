@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
