@@ -11,8 +11,10 @@ void ComplexPhase(const Complex64* values, double* phases)
         const double re = values[k].re, im = values[k].im;
         if (re == 0.0)
             phases[k] = im > 0.0 ? HALF_PI : -HALF_PI;
+        else if (re < 0.0)
+            phases[k] = std::atan(im / re) + PI;
         else
-            phases[k] = std::atan(im / re) + (re < 0.0 ? PI : 0.0);
+            phases[k] = std::atan(im / re);  // no + 0.0: a phase of -0 keeps its sign
     }
 }
 

@@ -117,6 +117,8 @@ TEST(ComplexPhase, Convention)
         {-1.0, -1.0, PI + std::atan(1.0)},
         {-1.0, 1.0, PI + std::atan(-1.0)},
         {2.0, 0.0, 0.0},
+        {2.0, -0.0, -0.0},  // atan(-0) is -0 and stays so
+        {-3.0, 0.0, PI},    // atan(-0) + pi
     };
     std::vector<Complex64> values(PHASE_BINS, Complex64{1.0, 0.0});
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -124,8 +126,10 @@ TEST(ComplexPhase, Convention)
     values[PHASE_BINS - 1] = {NAN, 1.0};
     std::vector<double> phases(PHASE_BINS + 1, 99.0);
     ComplexPhase(values.data(), phases.data());
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         EXPECT_DOUBLE_EQ(cases[i].phase, phases[i]) << cases[i].re << " " << cases[i].im;
+        EXPECT_EQ(std::signbit(cases[i].phase), std::signbit(phases[i])) << cases[i].re << " " << cases[i].im;
+    }
     EXPECT_TRUE(std::isnan(phases[PHASE_BINS - 1]));
     EXPECT_EQ(99.0, phases[PHASE_BINS]);  // exactly 4096 values
 }
