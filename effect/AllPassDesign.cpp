@@ -82,8 +82,19 @@ int PlugIn::Redesign()
     TargetBand target[3];
     BuildTarget(target);
     unstable = DesignAllPass(target, coefficients, &valid);
-    const bool success = unstable == 0 && valid != 0;
-    if (success) {
+    const bool success = DesignUsable();
+    ShowDesign(success);
+    hostCallback(this, HOST_BEGIN_UPDATE, 0, 0);
+    IirSetCoefficients(coefficients, iirState);
+    if (!success)
+        IirResetDelayLine(iirState, nullptr);
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
+    return hostCallback(this, HOST_END_UPDATE, 0, 0);
+}
+
+void PlugIn::ShowDesign(bool usable)
+{
+    if (usable) {
         shownAngle = angleRad;
         shownLow = rangeLow;
         shownHigh = rangeHigh;
@@ -93,12 +104,6 @@ int PlugIn::Redesign()
         shownHigh = 0.0;
         SetIdentityCoefficients(coefficients);
     }
-    hostCallback(this, HOST_BEGIN_UPDATE, 0, 0);
-    IirSetCoefficients(coefficients, iirState);
-    if (!success)
-        IirResetDelayLine(iirState, nullptr);
-    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
-    return hostCallback(this, HOST_END_UPDATE, 0, 0);
 }
 
 uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut, uint8_t* validOut)

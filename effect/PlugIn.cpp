@@ -58,17 +58,10 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     lsWork = new double[lsWorkSize]();
 
     unstable = DesignAllPass(target, coefficients, &valid);
-    if (unstable == 0 && valid != 0) {
+    const bool usable = DesignUsable();
+    if (usable)
         PrintMessage("Delay (Sample): %f", DESIGN_DELAY_REPORTED);
-        shownAngle = angleRad;
-        shownLow = rangeLow;
-        shownHigh = rangeHigh;
-    } else {
-        shownAngle = 0.0;
-        shownLow = 0.0;
-        shownHigh = 0.0;
-        SetIdentityCoefficients(coefficients);
-    }
+    ShowDesign(usable);
     IirCreate(&iirState, coefficients, FILTER_ORDER, nullptr);
 
     hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
