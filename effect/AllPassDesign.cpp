@@ -82,8 +82,19 @@ int PlugIn::Redesign()
     TargetBand target[3];
     BuildTarget(target);
     unstable = DesignAllPass(target, coefficients, &valid);
-    const bool success = unstable == 0 && valid != 0;
-    if (success) {
+    const bool success = DesignUsable();
+    ShowDesign(success);
+    hostCallback(this, HOST_BEGIN_UPDATE, 0, 0);
+    IirSetCoefficients(coefficients, iirState);
+    if (!success)
+        IirResetDelayLine(iirState, nullptr);
+    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
+    return hostCallback(this, HOST_END_UPDATE, 0, 0);
+}
+
+void PlugIn::ShowDesign(bool usable)
+{
+    if (usable) {
         shownAngle = angleRad;
         shownLow = rangeLow;
         shownHigh = rangeHigh;
@@ -93,12 +104,6 @@ int PlugIn::Redesign()
         shownHigh = 0.0;
         SetIdentityCoefficients(coefficients);
     }
-    hostCallback(this, HOST_BEGIN_UPDATE, 0, 0);
-    IirSetCoefficients(coefficients, iirState);
-    if (!success)
-        IirResetDelayLine(iirState, nullptr);
-    hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
-    return hostCallback(this, HOST_END_UPDATE, 0, 0);
 }
 
 uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut, uint8_t* validOut)
@@ -137,11 +142,29 @@ uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut,
     VecAddInPlace(gridPhase, gridBeta, m);
     VecScaleInPlace(-0.5, gridBeta, m);
 
-    // Row i: sum over k = 1..60 of x_k sin(k omega_i + beta_i) = -sin(beta_i).
+    // Row i: sum over k = 1..60 of x_k sin(k omega_i + beta_i) = -sin(beta_i). Along a row the
+    // angle grows by omega_i, so each entry is the previous one rotated by omega_i; the rotation
+    // is restarted from sin and cos every ROTATION_RUN entries to keep rounding from building up.
+    constexpr int ROTATION_RUN = 20;
     for (int row = 0; row < m; ++row) {
-        lsRhs[row] = -std::sin(gridBeta[row]);
-        for (int k = 0; k < kOrder; ++k)
-            lsMatrix[k * m + row] = std::sin((k + 1) * gridOmega[row] + gridBeta[row]);
+        const double omega = gridOmega[row];
+        const double beta = gridBeta[row];
+        const double stepSin = std::sin(omega);
+        const double stepCos = std::cos(omega);
+        lsRhs[row] = -std::sin(beta);
+        double s = 0.0, c = 0.0;
+        for (int k = 0; k < kOrder; ++k) {
+            if (k % ROTATION_RUN == 0) {
+                const double angle = (k + 1) * omega + beta;
+                s = std::sin(angle);
+                c = std::cos(angle);
+            } else {
+                const double next = s * stepCos + c * stepSin;
+                c = c * stepCos - s * stepSin;
+                s = next;
+            }
+            lsMatrix[k * m + row] = s;
+        }
     }
 
     VecZero(singularValues, 240);

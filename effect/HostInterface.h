@@ -40,6 +40,9 @@ constexpr int HOST_MESSAGE_MAX_CHARS = 278;
 // then the fields below; slot 0 is the scalar deleting destructor, slots 1..25 the operations,
 // all thiscall. GCC would give a virtual destructor two slots, so slot 0 is an ordinary virtual
 // operation that destroys and frees the object, and the C++ destructor is not virtual.
+// The host calls every slot on a thread of its own, one call into an instance at a time. The
+// defaults below do nothing, return a constant or forward one request to the host (slots 6 to
+// 9, handing back its answer); none of them allocates.
 class KYEffect {
 public:
     KYEffect(HostCallback callback, uint32_t context, HWND parent);

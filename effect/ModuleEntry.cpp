@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+// Windows' loader, through the runtime's start-up, for every attach and detach, on any thread:
+// keeps the module handle for the panel's class and resources. Allocates nothing.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/)
 {
     moduleHandle = instance;
@@ -17,7 +19,8 @@ extern "C" __declspec(dllexport) KYEffect* __cdecl LoadEffect(HostCallback callb
     return new PlugIn(callback, context, parent);
 }
 
-// Default properties: the 12-byte name field, 75, and the pin counts when asked.
+// The host asks for the default properties, on its own thread: the 12-byte name field, 75,
+// and the pin counts when asked. Allocates nothing.
 extern "C" __declspec(dllexport) void __cdecl KYVELSDefProps(char* name, int* value, int* pins)
 {
     std::memset(name, 0, EFFECT_NAME_FIELD);
@@ -29,7 +32,8 @@ extern "C" __declspec(dllexport) void __cdecl KYVELSDefProps(char* name, int* va
     }
 }
 
-// Destroys an instance through slot 0. Host thread; frees the instance.
+// The host destroys an instance through slot 0, on its own thread; frees the instance. Null
+// does nothing. Always 1.
 extern "C" __declspec(dllexport) int __cdecl UnLoadEffect(KYEffect* effect)
 {
     if (effect)

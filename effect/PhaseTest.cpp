@@ -1,6 +1,7 @@
 // The phase test: the designed all-pass filter's phase must not rise between neighbouring
 // frequencies of the same sign.
 #include "ComplexPhase.h"
+#include "PhaseFall.h"
 #include "PlugIn.h"
 
 #include <cmath>
@@ -11,9 +12,22 @@ void ComplexPhase(const Complex64* values, double* phases)
         const double re = values[k].re, im = values[k].im;
         if (re == 0.0)
             phases[k] = im > 0.0 ? HALF_PI : -HALF_PI;
+        else if (re < 0.0)
+            phases[k] = std::atan(im / re) + PI;
         else
-            phases[k] = std::atan(im / re) + (re < 0.0 ? PI : 0.0);
+            phases[k] = std::atan(im / re);  // no + 0.0: a phase of -0 keeps its sign
     }
+}
+
+uint8_t PhaseFallsWithinSign(const double* phases)
+{
+    // A phase that is not a number compares false, so its pairs never fail.
+    for (int i = 1; i < PHASE_BINS - 1; ++i) {
+        const bool sameSign = (phases[i] >= 0.0) == (phases[i + 1] >= 0.0);
+        if (phases[i] < phases[i + 1] && sameSign)
+            return 0;
+    }
+    return 1;
 }
 
 uint8_t PlugIn::CheckPhase(const double* denominator)
@@ -36,12 +50,5 @@ uint8_t PlugIn::CheckPhase(const double* denominator)
     double* phase = numeratorSpectrum;
     ComplexPhase(responseBins, phase);
 
-    // Bin 0 takes part in no pair; a pair fails when it rises within one sign. A phase that
-    // is not a number compares false, so its pairs never fail.
-    for (int i = 1; i < PHASE_BINS - 1; ++i) {
-        const bool sameSign = (phase[i] >= 0.0) == (phase[i + 1] >= 0.0);
-        if (phase[i] < phase[i + 1] && sameSign)
-            return 0;
-    }
-    return 1;
+    return PhaseFallsWithinSign(phase);
 }

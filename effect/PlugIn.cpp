@@ -13,6 +13,9 @@ void SetIdentityCoefficients(double* coefficients)
     coefficients[FILTER_ORDER + 1] = 1.0;
 }
 
+// Built by LoadEffect on the host's calling thread, which becomes the panel window's thread.
+// Asks the host for the sample rate, designs the first filter and creates the panel; allocates
+// the instance's arrays, its filter and FFT set-ups and the panel.
 PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     : KYEffect(callback, context, parent),
       bypass(0),
@@ -55,17 +58,10 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     lsWork = new double[lsWorkSize]();
 
     unstable = DesignAllPass(target, coefficients, &valid);
-    if (unstable == 0 && valid != 0) {
+    const bool usable = DesignUsable();
+    if (usable)
         PrintMessage("Delay (Sample): %f", DESIGN_DELAY_REPORTED);
-        shownAngle = angleRad;
-        shownLow = rangeLow;
-        shownHigh = rangeHigh;
-    } else {
-        shownAngle = 0.0;
-        shownLow = 0.0;
-        shownHigh = 0.0;
-        SetIdentityCoefficients(coefficients);
-    }
+    ShowDesign(usable);
     IirCreate(&iirState, coefficients, FILTER_ORDER, nullptr);
 
     hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
@@ -92,6 +88,8 @@ PlugIn::~PlugIn()
     delete[] lsWork;
 }
 
+// Slot 0. The host deletes the instance (UnLoadEffect), on its own thread: the panel first,
+// then everything else the instance owns; flags bit 0 frees the instance's memory.
 void* PlugIn::ScalarDeletingDestructor(unsigned int flags)
 {
     this->~PlugIn();
@@ -100,17 +98,23 @@ void* PlugIn::ScalarDeletingDestructor(unsigned int flags)
     return this;
 }
 
+// Slot 1. The host asks for the effect's name, on its own thread: "Morv" as a 12-byte field,
+// padded with NULs. Allocates nothing.
 void PlugIn::GetName(char* name)
 {
     std::memset(name, 0, EFFECT_NAME_FIELD);
     std::memcpy(name, "Morv", 4);
 }
 
+// Slot 13. The host asks for the panel's window to show it, on its own thread; null when the
+// window could not be made. Allocates nothing.
 HWND PlugIn::GetWindowHandle()
 {
     return panel ? panel->hwnd : nullptr;
 }
 
+// Slot 19. The host tells of a changed setting, on its own thread. Only the sample rate is
+// taken; the band edges and the design follow it when next computed. Allocates nothing.
 void PlugIn::OnInfoChanged(int value, int item)
 {
     if (item == INFO_SAMPLE_RATE)

@@ -58,6 +58,11 @@ public:
 private:
     ~PlugIn();
     void BuildTarget(TargetBand* target) const;
+    // True when the design in force can be used: `unstable` 0 and `valid` nonzero.
+    bool DesignUsable() const { return unstable == 0 && valid != 0; }
+    // A usable design shows its angle and band edges; any other leaves the shown values at 0
+    // and the identity coefficients in place.
+    void ShowDesign(bool usable);
 
 public:
     double angleRad;

@@ -40,17 +40,10 @@ void PlugIn::LoadState()
     hostCallback(this, HOST_LOAD_CHUNK, sizeof rangeLow, reinterpret_cast<intptr_t>(&rangeLow));
     hostCallback(this, HOST_LOAD_CHUNK, sizeof rangeHigh, reinterpret_cast<intptr_t>(&rangeHigh));
 
-    if (unstable == 0 && valid != 0) {
+    const bool usable = DesignUsable();
+    if (usable)
         PrintMessage("Delay (Sample): %f", DESIGN_DELAY_REPORTED);
-        shownAngle = angleRad;
-        shownLow = rangeLow;
-        shownHigh = rangeHigh;
-    } else {
-        shownAngle = 0.0;
-        shownLow = 0.0;
-        shownHigh = 0.0;
-        SetIdentityCoefficients(coefficients);
-    }
+    ShowDesign(usable);
     IirSetCoefficients(coefficients, iirState);
     ComputeRange(centralFreq, qFactor);
     panel->points->SetPointValue(centralFreq, angleDeg);

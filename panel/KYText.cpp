@@ -64,8 +64,13 @@ void KYText::Draw(int)
     GpFont* font = nullptr;
     if (family)
         GdipCreateFont(family, 10.0f, FontStyleRegular, UnitPixel, &font);
-    if (graphics)
+    if (graphics) {
         GdipSetTextRenderingHint(graphics, TextRenderingHintClearTypeGridFit);
+        // Text that wraps or reaches below the line is cut off at bounds, the only area the
+        // next Draw restores. Windows' GDI+ cuts at the layout rectangle by itself; Wine's
+        // does not, and would leave descenders behind below the line.
+        GdipSetClipRectI(graphics, bounds.left, bounds.top, width, height, CombineModeReplace);
+    }
     GpStringFormat* format = nullptr;
     GdipCreateStringFormat(0, LANG_NEUTRAL, &format);
     if (format)

@@ -155,12 +155,19 @@ TEST(EffectBase, PlugInOnInfoChangedTakesOnlyTheSampleRate)
     LocalEffect effect;
     EXPECT_EQ(48000.0, effect->sampleRate);
     const double low = effect->rangeLow, high = effect->rangeHigh;
-    host::CallSlot<void>(effect.get(), host::kSlotOnInfoChanged, 44100, host::kInfoBlockSize);
-    EXPECT_EQ(48000.0, effect->sampleRate);
+    const std::vector<double> coefficients(effect->coefficients, effect->coefficients + FILTER_COEFFICIENT_COUNT);
+    effect.requests.clear();
+    for (int item : {int(host::kInfoBlockSize), 2, -1, 7}) {
+        host::CallSlot<void>(effect.get(), host::kSlotOnInfoChanged, 44100, item);
+        EXPECT_EQ(48000.0, effect->sampleRate) << "item " << item;
+    }
     host::CallSlot<void>(effect.get(), host::kSlotOnInfoChanged, 44100, host::kInfoSampleRate);
     EXPECT_EQ(44100.0, effect->sampleRate);
     EXPECT_EQ(low, effect->rangeLow);
     EXPECT_EQ(high, effect->rangeHigh);
+    EXPECT_EQ(coefficients,
+              std::vector<double>(effect->coefficients, effect->coefficients + FILTER_COEFFICIENT_COUNT));
+    EXPECT_TRUE(effect.requests.empty());
 }
 
 TEST(EffectBase, PlugInStartsWithTheDefaults)

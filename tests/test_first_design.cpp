@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,53 @@ TEST(FirstDesign, ThroughTheModuleSendsTheDelayLine)
         EXPECT_EQ("Delay (Sample): 59.014600", effect.requests[1].text) << rate;
         EXPECT_EQ(effect.Effect(), effect.requests[1].effect);
         EXPECT_EQ(1u, host::CountRequests(effect.requests, host::kMessage));
+    }
+}
+
+// What the host hears while an instance is built, and that none of it reaches a panel yet.
+struct ConstructionRequest {
+    KYEffect* effect;
+    int code, a;
+    intptr_t b;
+    bool panelExists;
+};
+std::vector<ConstructionRequest> construction;
+int constructionRate = 0;
+
+int __cdecl ConstructionHost(KYEffect* effect, int code, int a, intptr_t b)
+{
+    construction.push_back({effect, code, a, b, static_cast<PlugIn*>(effect)->panel != nullptr});
+    return code == HOST_GET_INFO && a == INFO_SAMPLE_RATE ? constructionRate : 0;
+}
+
+TEST(FirstDesign, RequestsOfConstructionInOrderBeforeThePanel)
+{
+    struct Case {
+        int sampleRate;
+        bool message;  // the first design succeeds
+    };
+    for (const Case& c : {Case{48000, true}, Case{44100, true}, Case{0, false}}) {
+        construction.clear();
+        constructionRate = c.sampleRate;
+        PlugIn* effect = new PlugIn(&ConstructionHost, 0, nullptr);
+        std::vector<std::vector<intptr_t>> expected = {{HOST_GET_INFO, INFO_SAMPLE_RATE, 1}};
+        if (c.message)
+            expected.push_back({HOST_MESSAGE, 0});
+        expected.push_back({HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0});
+        expected.push_back({HOST_PARAMETER_CHANGED, PARAM_ANGLE, 0});
+        expected.push_back({HOST_PARAMETER_CHANGED, PARAM_BYPASS, 0});
+        std::vector<std::vector<intptr_t>> heard;
+        for (const ConstructionRequest& r : construction) {
+            EXPECT_EQ(static_cast<KYEffect*>(effect), r.effect) << c.sampleRate;
+            EXPECT_FALSE(r.panelExists) << "code " << r.code << " at " << c.sampleRate;
+            if (r.code == HOST_MESSAGE)
+                heard.push_back({r.code, r.a});
+            else
+                heard.push_back({r.code, r.a, r.b});
+        }
+        EXPECT_EQ(expected, heard) << c.sampleRate;
+        EXPECT_NE(nullptr, effect->panel);
+        effect->ScalarDeletingDestructor(1);
     }
 }
 

@@ -204,7 +204,7 @@ TEST_F(PanelThroughHost, BlowUpPostsOneWarningThatTheLoopDelivers)
 
 TEST_F(PanelThroughHost, InstancesKeepTheirOwnPanelsWhateverTheUnloadOrder)
 {
-    for (const std::vector<int> order : {std::vector<int>{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
         std::vector<std::unique_ptr<host::HostedEffect>> effects;
         for (int i = 0; i < 3; ++i)
             effects.push_back(std::make_unique<host::HostedEffect>(*module));
@@ -315,8 +315,9 @@ TEST_F(PanelImage, CurveFollowsTheTargetOfTheParameters)
         // Where the band is wide enough that its edges' strokes stay clear of the centre, a
         // raised curve leaves the 0 degree line there. (Below 0, the wide world-unit pen of the
         // corners reaches up to the line in Wine's rendering.)
-        if (c.degrees > 0.0 && CurveColumn(high) - CurveColumn(c.hertz) > 12.0)
+        if (c.degrees > 0.0 && CurveColumn(high) - CurveColumn(c.hertz) > 12.0) {
             EXPECT_EQ(0, CurvePixelsInColumn(image, centre, MIDDLE_ROW - 3, MIDDLE_ROW + 3));
+        }
 
         // The marker is drawn on top, at (Central Freq, Angle).
         EXPECT_EQ(MARKER, image.At(MarkerColumn(c.hertz), MarkerRow(c.degrees)));

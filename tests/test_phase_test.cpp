@@ -1,6 +1,7 @@
 // The phase test on denominators with known responses, and the phase convention it reads.
 #include "ComplexPhase.h"
 #include "LocalEffect.h"
+#include "PhaseFall.h"
 #include "PlugIn.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,46 @@ TEST(PhaseTest, ZeroDenominatorBinsNeverFail)
     EXPECT_TRUE(std::isnan(effect->numeratorSpectrum[5]));
 }
 
+// Phases that fall steadily below zero, with one change each; a 4097th value past the end
+// would fail with the last phase if it were read.
+TEST(PhaseFall, PairsFromOneToTheLastWithinOneSign)
+{
+    struct Case {
+        const char* what;
+        int index;
+        double value;
+        int index2;
+        double value2;
+        uint8_t falls;
+    };
+    const double base = -0.1, step = 1e-4;  // phase[i] = base - step * i
+    auto at = [&](int i) { return base - step * i; };
+    const Case cases[] = {
+        {"steady fall", 0, at(0), 0, at(0), 1},
+        {"rise from bin 0 to 1", 0, at(1) - 1.0, 0, at(1) - 1.0, 1},
+        {"rise within the negatives", 2000, at(1999) + 0.01, 2000, at(1999) + 0.01, 0},
+        {"rise at the first pair", 2, at(1) + 0.01, 2, at(1) + 0.01, 0},
+        {"rise at the last pair", 4095, at(4094) + 0.01, 4095, at(4094) + 0.01, 0},
+        {"equal neighbours", 1000, at(999), 4095, at(4094), 1},
+        {"rise from negative to zero", 3000, 0.0, 3000, 0.0, 1},
+        {"rise from zero to positive", 3000, 0.0, 3001, 0.25, 0},
+        {"rise within the positives", 3000, 0.5, 3001, 0.75, 0},
+        {"fall within the positives", 3000, 0.75, 3001, 0.5, 1},
+        {"jump up across -pi/2 to a positive", 3500, 3 * HALF_PI - 0.01, 3500, 3 * HALF_PI - 0.01, 1},
+        {"rise hidden behind a NaN", 100, NAN, 101, at(99) + 0.01, 1},
+        {"last phase positive", 4095, 0.5, 4095, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> phases(PHASE_BINS + 1);
+        for (int i = 0; i < PHASE_BINS; ++i)
+            phases[i] = at(i);
+        phases[PHASE_BINS] = 1.0;  // past the end
+        phases[c.index] = c.value;
+        phases[c.index2] = c.value2;
+        EXPECT_EQ(c.falls, PhaseFallsWithinSign(phases.data())) << c.what;
+    }
+}
+
 TEST(ComplexPhase, Convention)
 {
     struct Case {
@@ -117,6 +158,8 @@ TEST(ComplexPhase, Convention)
         {-1.0, -1.0, PI + std::atan(1.0)},
         {-1.0, 1.0, PI + std::atan(-1.0)},
         {2.0, 0.0, 0.0},
+        {2.0, -0.0, -0.0},  // atan(-0) is -0 and stays so
+        {-3.0, 0.0, PI},    // atan(-0) + pi
     };
     std::vector<Complex64> values(PHASE_BINS, Complex64{1.0, 0.0});
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -124,8 +167,10 @@ TEST(ComplexPhase, Convention)
     values[PHASE_BINS - 1] = {NAN, 1.0};
     std::vector<double> phases(PHASE_BINS + 1, 99.0);
     ComplexPhase(values.data(), phases.data());
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         EXPECT_DOUBLE_EQ(cases[i].phase, phases[i]) << cases[i].re << " " << cases[i].im;
+        EXPECT_EQ(std::signbit(cases[i].phase), std::signbit(phases[i])) << cases[i].re << " " << cases[i].im;
+    }
     EXPECT_TRUE(std::isnan(phases[PHASE_BINS - 1]));
     EXPECT_EQ(99.0, phases[PHASE_BINS]);  // exactly 4096 values
 }

@@ -4,6 +4,7 @@
 #include "LocalEffect.h"
 #include "ModulePath.h"
 #include "ParameterRecords.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,55 @@ TEST(SavedState, RedesignAfterNonFiniteTapsRanStartsFromAClearDelayLine)
         Set(effect, PARAM_ANGLE, 30);
         EXPECT_EQ(expected, RunningFilterOutput(effect));
     }
+}
+
+// One block through the instance's audio road.
+std::vector<double> ProcessBlock(LocalEffect& effect, std::vector<double> input)
+{
+    std::vector<double> output(input.size(), -7.0);
+    PinBuffer in{}, out{};
+    in.data = input.data();
+    in.length = static_cast<int32_t>(input.size());
+    out.data = output.data();
+    out.length = static_cast<int32_t>(output.size());
+    PinBuffer* inputs[1] = {&in};
+    PinBuffer* outputs[1] = {&out};
+    EXPECT_EQ(1, effect->Process(inputs, outputs, 0));
+    return output;
+}
+
+TEST(SavedState, StateSavedAfterABlowUpLoadsAsNotUsable)
+{
+    LocalEffect saver;
+    InstallFilter(*saver, ScaleTaps(1e20));  // every nonzero input sample blows up
+    saver->Start();
+    ProcessBlock(saver, std::vector<double>(64, 0.5));
+    saver->Stop();
+    ASSERT_EQ(1, saver->unstable);
+    const Chunks chunks = Save(saver);
+    EXPECT_EQ(Bytes{1}, chunks[3]);
+    EXPECT_TRUE(IsIdentity(reinterpret_cast<const double*>(chunks[4].data())));
+
+    LocalEffect loader;
+    loader->Start();
+    Load(loader, chunks);
+    EXPECT_EQ(0u, Count(loader, HOST_MESSAGE));
+    EXPECT_EQ(0u, Count(loader, HOST_PARAMETER_CHANGED));
+    EXPECT_EQ(1, loader->unstable);
+    EXPECT_TRUE(IsIdentity(loader->coefficients));
+    EXPECT_EQ(0.0, loader->shownAngle);
+    EXPECT_EQ(0.0, loader->shownLow);
+    EXPECT_EQ(0.0, loader->shownHigh);
+    EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(loader));
+
+    // The delayed pass-through runs: 59 samples of silence, then the input.
+    std::vector<double> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 1.0 + static_cast<double>(i);
+    const std::vector<double> output = ProcessBlock(loader, ramp);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ASSERT_EQ(i < 59 ? 0.0 : ramp[i - 59], output[i]) << i;
+    loader->Stop();
 }
 
 TEST(SavedState, SaveAndLoadThroughTheModule)
