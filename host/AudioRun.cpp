@@ -171,6 +171,7 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
             instances[channel]->Process(inputs, outputs);
             std::copy(outBlock.begin(), outBlock.begin() + n, processed.channels[channel].begin() + at);
         }
+        PumpMessages();  // between blocks, as a host's window thread keeps running
     }
     for (auto& effect : instances)
         effect->Stop();
