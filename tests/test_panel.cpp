@@ -87,6 +87,46 @@ int CurvePixelsInColumn(const Picture& image, int column, int top, int bottom)
 
 Picture ImageOf(const LocalEffect& effect) { return Capture(effect->panel->memoryDC, CLIENT); }
 
+// The panel's picture as the host program saves it: a 24-bit bottom-up BMP of the client area.
+Picture HostPicture(HWND window)
+{
+    Picture picture;
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    std::strcat(path, "morv-panel-test.bmp");
+    std::string error;
+    if (!host::SavePanelImage(window, path, &error)) {
+        ADD_FAILURE() << error;
+        return picture;
+    }
+    FILE* file = std::fopen(path, "rb");
+    std::vector<uint8_t> bmp(400000);
+    bmp.resize(file ? std::fread(bmp.data(), 1, bmp.size(), file) : 0);
+    if (file)
+        std::fclose(file);
+    DeleteFileA(path);
+    int32_t width = 0, height = 0;
+    uint32_t offset = 0;
+    if (bmp.size() > 54) {
+        std::memcpy(&offset, &bmp[10], 4);
+        std::memcpy(&width, &bmp[18], 4);
+        std::memcpy(&height, &bmp[22], 4);
+    }
+    const int stride = (width * 3 + 3) & ~3;
+    if (width <= 0 || height <= 0 || offset + static_cast<size_t>(stride) * height != bmp.size()) {
+        ADD_FAILURE() << "not a 24-bit picture of the panel";
+        return picture;
+    }
+    picture.area = {0, 0, width, height};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &bmp[offset + static_cast<size_t>(height - 1 - y) * stride + x * 3];
+            picture.pixels.push_back(RGB(p[2], p[1], p[0]));
+        }
+    }
+    return picture;
+}
+
 // ---- Through the module, as a host drives it. ----
 
 class PanelThroughHost : public ::testing::Test {
@@ -200,6 +240,7 @@ TEST_F(PanelThroughHost, BlowUpPostsOneWarningThatTheLoopDelivers)
         EXPECT_EQ(1, DispatchMessageA(&message));
     }
     EXPECT_EQ(1, posted);
+    EXPECT_GT(CountColour(HostPicture(panel), WARNING_TEXT, MESSAGE_LINE), 20);
 }
 
 TEST_F(PanelThroughHost, InstancesKeepTheirOwnPanelsWhateverTheUnloadOrder)
@@ -239,36 +280,12 @@ TEST_F(PanelThroughHost, InstancesKeepTheirOwnPanelsWhateverTheUnloadOrder)
 TEST_F(PanelThroughHost, HostWritesThePanelImage)
 {
     host::HostedEffect effect(*module);
-    char path[MAX_PATH];
-    GetTempPathA(MAX_PATH, path);
-    std::strcat(path, "morv-panel-test.bmp");
-    std::string error;
-    ASSERT_TRUE(host::SavePanelImage(effect.GetWindowHandle(), path, &error)) << error;
+    const Picture image = HostPicture(effect.GetWindowHandle());
+    ASSERT_EQ(static_cast<size_t>(513 * 200), image.pixels.size());
     EXPECT_FALSE(IsWindowVisible(effect.GetWindowHandle()));
-
-    // A 24-bit bottom-up BMP of the client area: the marker is white where it stands.
-    FILE* file = std::fopen(path, "rb");
-    ASSERT_NE(nullptr, file);
-    std::vector<uint8_t> bmp(400000);
-    bmp.resize(std::fread(bmp.data(), 1, bmp.size(), file));
-    std::fclose(file);
-    DeleteFileA(path);
-    ASSERT_GT(bmp.size(), 54u);
-    int32_t width = 0, height = 0;
-    uint32_t offset = 0;
-    std::memcpy(&offset, &bmp[10], 4);
-    std::memcpy(&width, &bmp[18], 4);
-    std::memcpy(&height, &bmp[22], 4);
-    ASSERT_EQ(513, width);
-    ASSERT_EQ(200, height);
-    const int stride = (width * 3 + 3) & ~3;
-    ASSERT_EQ(offset + static_cast<size_t>(stride) * height, bmp.size());
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = &bmp[offset + static_cast<size_t>(height - 1 - y) * stride + x * 3];
-        return RGB(p[2], p[1], p[0]);
-    };
-    EXPECT_EQ(MARKER, pixel(MarkerColumn(1000.0), MarkerRow(90.0)));
-    EXPECT_TRUE(IsCurvePixel(pixel(static_cast<int>(CurveColumn(100.0)), MIDDLE_ROW)));
+    EXPECT_EQ(MARKER, image.At(MarkerColumn(1000.0), MarkerRow(90.0)));
+    EXPECT_TRUE(IsCurvePixel(image.At(static_cast<int>(CurveColumn(100.0)), MIDDLE_ROW)));
+    EXPECT_EQ(0, CountColour(image, WARNING_TEXT, MESSAGE_LINE));
 }
 
 // ---- In the test program, looking at the panel's image. ----
