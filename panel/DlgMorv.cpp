@@ -110,24 +110,18 @@ void DlgMorv::UpdateCurve()
     const double centre = std::log10(effect->centralFreq);
     const double end = std::log10(22000.0);
 
-    double xs[8];
-    double ys[8];
-    if (effect->qFactor == 0.5) {
-        const double x[8] = {CURVE_START_LOG_HZ, low, low, low, high, high, high, end};
-        const double y[8] = {0, 0, angle, angle, angle, angle, 0, 0};
-        for (int i = 0; i < 8; ++i) {
-            xs[i] = x[i];
-            ys[i] = y[i];
-        }
-    } else {
-        const double x[8] = {CURVE_START_LOG_HZ, low, low, centre - 0.8 * (centre - low),
-                             centre + 0.8 * (high - centre), high, high, end};
-        const double y[8] = {0, 0, 0.8 * angle, angle, angle, 0.8 * angle, 0, 0};
-        for (int i = 0; i < 8; ++i) {
-            xs[i] = x[i];
-            ys[i] = y[i];
-        }
-    }
+    // Q 0.5, the smallest the effect takes, gives square corners.
+    const bool square = effect->qFactor == 0.5;
+    const double shoulder = square ? angle : 0.8 * angle;
+    const double xs[DATA_SET_POINTS] = {CURVE_START_LOG_HZ,
+                                        low,
+                                        low,
+                                        square ? low : centre - 0.8 * (centre - low),
+                                        square ? high : centre + 0.8 * (high - centre),
+                                        high,
+                                        high,
+                                        end};
+    const double ys[DATA_SET_POINTS] = {0.0, 0.0, shoulder, angle, angle, shoulder, 0.0, 0.0};
 
     if (graph->sets[0])
         graph->sets[0]->SetData(xs, ys);
