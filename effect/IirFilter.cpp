@@ -71,6 +71,15 @@ namespace {
 
 // ---- SSE2: two lanes, separate multiply and add. ----
 
+// One output's near terms, k = 3..1, given the far terms and numerator `f`, the output at
+// w[-3] and the two newest in y2, y1.
+inline double NearSse(const double* na, const double* w, double f, double y2, double y1)
+{
+    double t = na[3] * w[-3] + f;
+    t = t + na[2] * y2;
+    return t + na[1] * y1;
+}
+
 __attribute__((force_align_arg_pointer)) void ChunkSse2(IirState& s, int length)
 {
     const int order = s.order;
@@ -110,25 +119,34 @@ __attribute__((force_align_arg_pointer)) void ChunkSse2(IirState& s, int length)
     double y1 = y[-1], y2 = y[-2];
     for (i = 0; i < length; i += 2) {
         const double* w = y + i;
+        // Far terms from aligned loads only, the pairs between them shuffled in registers.
+        // Partial sum m takes the terms with k % 4 == m.
         __m128d c0 = _mm_setzero_pd(), c1 = _mm_setzero_pd();
         __m128d c2 = _mm_setzero_pd(), c3 = _mm_setzero_pd();
-        for (int k = top; k >= FAR_FROM_SSE; k -= PARTIALS) {
-            c0 = _mm_add_pd(c0, _mm_mul_pd(_mm_load_pd(na2 + 2 * k), _mm_loadu_pd(w - k)));
-            c1 = _mm_add_pd(c1, _mm_mul_pd(_mm_load_pd(na2 + 2 * k - 2), _mm_loadu_pd(w - k + 1)));
-            c2 = _mm_add_pd(c2, _mm_mul_pd(_mm_load_pd(na2 + 2 * k - 4), _mm_loadu_pd(w - k + 2)));
-            c3 = _mm_add_pd(c3, _mm_mul_pd(_mm_load_pd(na2 + 2 * k - 6), _mm_loadu_pd(w - k + 3)));
+        __m128d older = _mm_load_pd(w - top - 1);
+        for (int k = top - 3; k >= FAR_FROM_SSE; k -= PARTIALS) {
+            const __m128d mid = _mm_load_pd(w - k - 2);  // y[i-k-2], y[i-k-1]
+            const __m128d cur = _mm_load_pd(w - k);      // y[i-k], y[i-k+1]
+            c3 = _mm_add_pd(c3, _mm_mul_pd(_mm_load_pd(na2 + 2 * (k + 3)), _mm_shuffle_pd(older, mid, 1)));
+            c2 = _mm_add_pd(c2, _mm_mul_pd(_mm_load_pd(na2 + 2 * (k + 2)), mid));
+            c1 = _mm_add_pd(c1, _mm_mul_pd(_mm_load_pd(na2 + 2 * (k + 1)), _mm_shuffle_pd(mid, cur, 1)));
+            c0 = _mm_add_pd(c0, _mm_mul_pd(_mm_load_pd(na2 + 2 * k), cur));
+            older = cur;
         }
         const __m128d vf =
             _mm_add_pd(_mm_load_pd(v + i), _mm_add_pd(_mm_add_pd(c0, c1), _mm_add_pd(c2, c3)));
-        const double f[2] = {_mm_cvtsd_f64(vf), _mm_cvtsd_f64(_mm_unpackhi_pd(vf, vf))};
-        const int n = std::min(2, length - i);
-        for (int j = 0; j < n; ++j) {
-            double t = na[3] * w[j - 3] + f[j];
-            t = t + na[2] * y2;
-            t = t + na[1] * y1;
-            y[i + j] = t;
-            y2 = y1;
-            y1 = t;
+        const double f0 = _mm_cvtsd_f64(vf);
+        const double f1 = _mm_cvtsd_f64(_mm_unpackhi_pd(vf, vf));
+        const double o0 = NearSse(na, w, f0, y2, y1);
+        if (i + 2 <= length) {
+            y[i] = o0;
+            const double o1 = NearSse(na, w + 1, f1, y1, o0);
+            // The pair again as one store, so the aligned loads of later pairs take it whole.
+            _mm_store_pd(y + i, _mm_set_pd(o1, o0));
+            y2 = o0;
+            y1 = o1;
+        } else {
+            y[i] = o0;
         }
     }
 }
