@@ -14,13 +14,15 @@
 //   y[n] = sum(k = 0..N) b[k] x[n-k] - sum(k = 1..N) a[k] y[n-k].
 // A block is filtered in chunks copied behind the last inputs and outputs. The numerator part
 // is vectorised across outputs. The denominator is taken in groups of consecutive outputs, one
-// vector lane each: the far terms (k >= FAR_FROM, outputs older than the group before last) are
-// one broadcast coefficient times one vector of old outputs per step, spread over four partial
-// sums; the near terms then run in scalar, output by output, with the far sum and numerator
-// joining before the two newest terms, so only one multiply-add lies on the recursion's chain
-// from one output to the next. Every output runs the same sequence of operations wherever the
-// block, chunk and group boundaries fall, so the result does not depend on how a signal is cut
-// into blocks.
+// vector lane each (four for AVX2, two for SSE2): the far terms (k >= FAR_FROM, outputs from
+// the group before last and older) are one coefficient row times one vector of old outputs per
+// step, spread over four partial sums by k % 4; the vectors come from aligned loads of whole
+// stored groups, the shifted ones built in registers, so no load waits on a store it cannot be
+// forwarded from. The near terms then run in scalar, output by output, newest last, so only
+// one multiply-add lies on the recursion's chain from one output to the next, and the far
+// terms of a group have the group before it to complete in. Every output runs the same
+// sequence of operations wherever the block, chunk and group boundaries fall, so the result
+// does not depend on how a signal is cut into blocks.
 
 namespace {
 
@@ -153,17 +155,16 @@ __attribute__((force_align_arg_pointer)) void ChunkSse2(IirState& s, int length)
 
 // ---- AVX2 with FMA: four lanes, fused multiply-add. ----
 
-// One output's near terms, k = 7..1, given the far terms and numerator `f`, the outputs at
-// w[-7..-3] and the two newest in y2, y1.
+// One output's near terms, k = 7..1, added to the far terms and numerator `f`, given the
+// outputs at w[-7..-3] and the two newest in y2, y1.
 __attribute__((target("avx2,fma"), always_inline)) inline double NearAvx(const double* na, const double* w, double f,
                                                                          double y2, double y1)
 {
-    double r = na[7] * w[-7];
-    r = __builtin_fma(na[6], w[-6], r);
-    r = __builtin_fma(na[5], w[-5], r);
-    r = __builtin_fma(na[4], w[-4], r);
-    r = __builtin_fma(na[3], w[-3], r);
-    double t = r + f;
+    double t = __builtin_fma(na[7], w[-7], f);
+    t = __builtin_fma(na[6], w[-6], t);
+    t = __builtin_fma(na[5], w[-5], t);
+    t = __builtin_fma(na[4], w[-4], t);
+    t = __builtin_fma(na[3], w[-3], t);
     t = __builtin_fma(na[2], y2, t);
     return __builtin_fma(na[1], y1, t);
 }
