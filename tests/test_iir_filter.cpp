@@ -220,6 +220,48 @@ TEST_P(IirFilterTest, ZeroLengthAndNoAllocation)
     EXPECT_EQ(0u, scope.Allocations());
 }
 
+// Orders around the kernels' group and padding sizes, with small random taps (a stable
+// recursion): blocks do not change the result, which follows the recursion in long double.
+TEST_P(IirFilterTest, OtherOrdersMatchTheRecursionInAnyBlocks)
+{
+    for (int order : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 16, 61}) {
+        SCOPED_TRACE(order);
+        std::mt19937 random(order);
+        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+        std::vector<double> taps(2 * order + 2);
+        for (int k = 0; k <= order; ++k) {
+            taps[k] = uniform(random);
+            taps[order + 1 + k] = k == 0 ? 1.5 : 0.7 / order * uniform(random);
+        }
+        const auto x = Noise(3000, 8);
+        std::vector<IirState*> made;
+        for (int copy = 0; copy < 2; ++copy) {
+            IirState* state = nullptr;
+            ASSERT_EQ(0, IirCreate(&state, taps.data(), order, nullptr));
+            states.push_back(state);
+            if (!IirUseKernel(state, GetParam()))
+                GTEST_SKIP() << "kernel not supported here";
+            made.push_back(state);
+        }
+        const auto once = FilterInBlocks(made[0], x, {static_cast<int>(x.size())});
+        const auto uneven = FilterInBlocks(made[1], x, {1, 2, 3, 5, 7, 255, 6, 257});
+        ASSERT_EQ(0, std::memcmp(once.data(), uneven.data(), sizeof(double) * x.size()));
+        std::vector<long double> ys(x.size(), 0.0L);
+        double worst = 0.0;
+        for (size_t n = 0; n < x.size(); ++n) {
+            long double acc = 0.0L;
+            for (int k = 0; k <= order && static_cast<size_t>(k) <= n; ++k) {
+                acc += taps[k] * static_cast<long double>(x[n - k]);
+                if (k > 0)
+                    acc -= taps[order + 1 + k] * ys[n - k];
+            }
+            ys[n] = acc / taps[order + 1];
+            worst = std::max(worst, static_cast<double>(std::fabs(ys[n] - once[n])));
+        }
+        EXPECT_LT(worst, 1e-12);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, IirFilterTest, ::testing::Values(IirKernel::Sse2, IirKernel::Avx2Fma),
                          [](const ::testing::TestParamInfo<IirKernel>& info) {
                              return info.param == IirKernel::Sse2 ? "Sse2" : "Avx2Fma";
