@@ -148,10 +148,7 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
         double next[PASS_THROUGH_DELAY];
         NextHistory(history, input, length, next);
         IirFilter(input, workBuffer, length, iirState);
-        int i = 0;
-        while (i < length && !IsBlownUp(workBuffer[i]))
-            ++i;
-        if (i == length) {
+        if (!BlockBlowsUp(workBuffer, length)) {
             VecCopy(workBuffer, output, length);
         } else {
             shownAngle = 0.0;

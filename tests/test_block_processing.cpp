@@ -292,6 +292,24 @@ TEST_P(BlowUpTest, ClassifiesTheValue)
     EXPECT_EQ(flushed, GetParam().blownUp);
 }
 
+// The block scan agrees with the one-sample rule for the value at every place of blocks of
+// several lengths, among ordinary samples, whatever the denormals-are-zero mode.
+TEST_P(BlowUpTest, BlockScanFindsTheValueAnywhere)
+{
+    const unsigned int saved = _mm_getcsr();
+    for (const unsigned int mode : {saved, saved | 0x8040}) {
+        _mm_setcsr(mode);
+        for (int length = 1; length <= 7; ++length) {
+            for (int at = 0; at < length; ++at) {
+                std::vector<double> block(length, -0.25);
+                block[at] = GetParam().value;
+                EXPECT_EQ(GetParam().blownUp, BlockBlowsUp(block.data(), length)) << length << " " << at;
+            }
+        }
+        _mm_setcsr(saved);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, BlowUpTest, testing::ValuesIn(BlowUpValues()),
                          [](const testing::TestParamInfo<BlowUpCase>& info) { return info.param.name; });
 
