@@ -4,47 +4,13 @@
 #include "EffectHost.h"
 #include "IirFilterKernels.h"
 #include "PlugIn.h"
+#include "TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
-#include <complex>
-#include <random>
 #include <vector>
 
 namespace {
-
-// A stable all-pass of order 60 (numerator = reversed denominator), poles at radius ~0.97.
-std::vector<double> AllPassTaps()
-{
-    std::vector<std::complex<double>> poly{1.0};
-    for (int p = 0; p < FILTER_ORDER / 2; ++p) {
-        const std::complex<double> pole = std::polar(0.97 - 0.02 * (p % 3), PI * (p + 0.5) / (FILTER_ORDER / 2));
-        for (const auto root : {pole, std::conj(pole)}) {
-            std::vector<std::complex<double>> next(poly.size() + 1, 0.0);
-            for (size_t k = 0; k < poly.size(); ++k) {
-                next[k] += poly[k];
-                next[k + 1] -= root * poly[k];
-            }
-            poly = next;
-        }
-    }
-    std::vector<double> taps(FILTER_COEFFICIENT_COUNT);
-    for (int k = 0; k <= FILTER_ORDER; ++k) {
-        taps[FILTER_ORDER + 1 + k] = poly[k].real();
-        taps[FILTER_ORDER - k] = poly[k].real();
-    }
-    return taps;
-}
-
-std::vector<double> Noise(size_t count)
-{
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> v(count);
-    for (auto& s : v)
-        s = uniform(random);
-    return v;
-}
 
 // An instance made in this process with a host that answers the block length.
 class BenchHost : public host::HostRecorder {
@@ -54,16 +20,7 @@ public:
         BeginCreate();
         plugin = new PlugIn(reinterpret_cast<HostCallback>(Callback()), 0, nullptr);
         EndCreate(static_cast<KYEffect*>(plugin));
-        const auto taps = AllPassTaps();
-        if (!plugin->coefficients)
-            plugin->coefficients = new double[FILTER_COEFFICIENT_COUNT];
-        std::copy(taps.begin(), taps.end(), plugin->coefficients);
-        if (plugin->iirState)
-            IirSetCoefficients(plugin->coefficients, plugin->iirState);
-        else
-            IirCreate(&plugin->iirState, plugin->coefficients, FILTER_ORDER, nullptr);
-        plugin->valid = 1;
-        plugin->unstable = 0;
+        InstallFilter(*plugin, AllPassTaps(0.97));
         plugin->bypass = 0;
     }
     ~BenchHost() override
@@ -80,7 +37,7 @@ void RunProcess(benchmark::State& state, bool bypass)
     BenchHost host(block);
     host.plugin->bypass = bypass ? 1 : 0;
     host.plugin->Start();
-    std::vector<double> input = Noise(block), output(block);
+    std::vector<double> input = Noise(block, 11), output(block);
     PinBuffer in{input.data(), 2, 1, {}, block, block};
     PinBuffer out{output.data(), 2, 1, {}, block, block};
     PinBuffer* ins[1] = {&in};
@@ -116,11 +73,11 @@ __attribute__((optimize("no-tree-vectorize"))) void PlainTransposed(const double
 void BM_PlainTransposedLoop(benchmark::State& state)
 {
     const int block = static_cast<int>(state.range(0));
-    const auto taps = AllPassTaps();
+    const auto taps = AllPassTaps(0.97);
     std::vector<double> b(taps.begin(), taps.begin() + FILTER_ORDER + 1);
     std::vector<double> a(taps.begin() + FILTER_ORDER + 1, taps.end());
     std::vector<double> z(FILTER_ORDER + 1, 0.0);
-    std::vector<double> input = Noise(block), output(block);
+    std::vector<double> input = Noise(block, 11), output(block);
     for (auto _ : state) {
         PlainTransposed(b.data(), a.data(), z.data(), input.data(), output.data(), block);
         benchmark::DoNotOptimize(output.data());
@@ -133,7 +90,7 @@ void BM_PlainTransposedLoop(benchmark::State& state)
 void RunKernel(benchmark::State& state, IirKernel kernel)
 {
     const int block = static_cast<int>(state.range(0));
-    const auto taps = AllPassTaps();
+    const auto taps = AllPassTaps(0.97);
     IirState* filter = nullptr;
     IirCreate(&filter, taps.data(), FILTER_ORDER, nullptr);
     if (!IirUseKernel(filter, kernel)) {
@@ -141,7 +98,7 @@ void RunKernel(benchmark::State& state, IirKernel kernel)
         IirDestroy(filter);
         return;
     }
-    std::vector<double> input = Noise(block), output(block);
+    std::vector<double> input = Noise(block, 11), output(block);
     for (auto _ : state) {
         IirFilter(input.data(), output.data(), block, filter);
         benchmark::DoNotOptimize(output.data());
