@@ -2,7 +2,7 @@
 // unchanged in size and 59 samples late, inside it turned by the angle; Bypass gives the input
 // 59 samples late to the sample; every channel has its own instance, set up the same way.
 #include "AudioRun.h"
-#include "ModulePath.h"
+#include "ModuleFixture.h"
 
 #include <windows.h>
 
@@ -58,16 +58,8 @@ double PhaseTurn(const std::vector<double>& in, const std::vector<double>& out, 
     return std::arg(turned / late) * 180.0 / 3.14159265358979;
 }
 
-class AudioRun : public testing::Test {
+class AudioRun : public ModuleFixture {
 protected:
-    static void SetUpTestSuite() { module = new host::EffectModule(MorvModulePath()); }
-    static void TearDownTestSuite()
-    {
-        delete module;
-        module = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(module->Loaded()); }
-
     host::WavAudio Process(const host::WavAudio& input, const host::AudioRunConfig& config,
                            host::AudioRunResult* result = nullptr)
     {
@@ -77,10 +69,7 @@ protected:
         return output;
     }
 
-    static host::EffectModule* module;
 };
-
-host::EffectModule* AudioRun::module = nullptr;
 
 double Rms(const std::vector<double>& x, size_t from)
 {

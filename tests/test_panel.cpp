@@ -7,7 +7,7 @@
 #include "KYGraph.h"
 #include "KYText.h"
 #include "LocalEffect.h"
-#include "ModulePath.h"
+#include "ModuleFixture.h"
 #include "PanelMessages.h"
 #include "PanelTestSupport.h"
 #include "PanelWindow.h"
@@ -129,20 +129,7 @@ Picture HostPicture(HWND window)
 
 // ---- Through the module, as a host drives it. ----
 
-class PanelThroughHost : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { module = new host::EffectModule(MorvModulePath()); }
-    static void TearDownTestSuite()
-    {
-        delete module;
-        module = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(module->Loaded()); }
-
-    static host::EffectModule* module;
-};
-
-host::EffectModule* PanelThroughHost::module = nullptr;
+class PanelThroughHost : public ModuleFixture {};
 
 TEST_F(PanelThroughHost, DragMovesCentralFreqAndAngleAndRedesigns)
 {
