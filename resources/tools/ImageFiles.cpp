@@ -43,6 +43,28 @@ private:
     std::vector<std::uint8_t> bytes;
 };
 
+// One bottom-up bitmap row of `count` values of `depth` bits each, most significant first,
+// padded to four bytes.
+template <class ValueAt>
+void PackRow(ByteWriter& out, int count, int depth, ValueAt valueAt)
+{
+    const std::size_t rowStart = out.Size();
+    unsigned pending = 0;
+    int pendingBits = 0;
+    for (int x = 0; x < count; ++x) {
+        pending = (pending << depth) | static_cast<unsigned>(valueAt(x));
+        pendingBits += depth;
+        if (pendingBits == 8) {
+            out.U8(pending);
+            pending = 0;
+            pendingBits = 0;
+        }
+    }
+    if (pendingBits != 0)
+        out.U8(pending << (8 - pendingBits));
+    out.PadTo4(rowStart);
+}
+
 constexpr std::uint32_t INFO_HEADER_SIZE = 40;
 constexpr std::uint32_t PIXELS_PER_METRE_96_DPI = 3780;
 
@@ -102,42 +124,15 @@ ByteWriter IconImage(const IconPicture& picture)
         out.U8(0);
     }
     for (int y = size - 1; y >= 0; --y) {
-        const std::size_t rowStart = out.Size();
-        unsigned pending = 0;
-        int pendingBits = 0;
-        for (int x = 0; x < size; ++x) {
+        PackRow(out, size, depth, [&](int x) {
             const bool isOpaque = picture.opaque[static_cast<std::size_t>(y) * size + x];
-            const int index = isOpaque ? 1 + NearestEntry(opaqueEntries, c.Pixel(x, y)) : 0;
-            pending = (pending << depth) | static_cast<unsigned>(index);
-            pendingBits += depth;
-            if (pendingBits == 8) {
-                out.U8(pending);
-                pending = 0;
-                pendingBits = 0;
-            }
-        }
-        if (pendingBits != 0) {
-            out.U8(pending << (8 - pendingBits));
-        }
-        out.PadTo4(rowStart);
+            return isOpaque ? 1 + NearestEntry(opaqueEntries, c.Pixel(x, y)) : 0;
+        });
     }
     for (int y = size - 1; y >= 0; --y) {
-        const std::size_t rowStart = out.Size();
-        unsigned pending = 0;
-        int pendingBits = 0;
-        for (int x = 0; x < size; ++x) {
-            const bool transparent = !picture.opaque[static_cast<std::size_t>(y) * size + x];
-            pending = (pending << 1) | (transparent ? 1u : 0u);
-            if (++pendingBits == 8) {
-                out.U8(pending);
-                pending = 0;
-                pendingBits = 0;
-            }
-        }
-        if (pendingBits != 0) {
-            out.U8(pending << (8 - pendingBits));
-        }
-        out.PadTo4(rowStart);
+        PackRow(out, size, 1, [&](int x) {
+            return picture.opaque[static_cast<std::size_t>(y) * size + x] ? 0 : 1;  // 1: transparent
+        });
     }
     return out;
 }
