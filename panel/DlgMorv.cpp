@@ -14,8 +14,6 @@ namespace {
 
 using namespace panel_geometry;
 
-constexpr RECT PLOT_RECT = {PLOT_LEFT, PLOT_TOP, PLOT_RIGHT, PLOT_BOTTOM};
-constexpr RECT MESSAGE_RECT = {MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM};
 constexpr Gdiplus::ARGB CURVE_FILL = 0x46F8B2B1;
 constexpr Gdiplus::ARGB CURVE_PEN = 0xFFE16F6F;
 constexpr float CURVE_PEN_WIDTH = 0.1f;

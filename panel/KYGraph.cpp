@@ -1,5 +1,7 @@
 #include "KYGraph.h"
 
+#include "PlotMapping.h"
+
 #include <cmath>
 
 using namespace Gdiplus;
@@ -12,8 +14,8 @@ KYGraph::KYGraph(RECT outerRect, RECT plot, HDC targetDC, float xMin, float xMax
       target(targetDC),
       snapshot(nullptr),
       outer(outerRect),
-      logXMin(static_cast<float>(std::log10(xMin))),
-      logXMax(static_cast<float>(std::log10(xMax))),
+      logXMin(plot_mapping::GraphScale::LogOf(xMin)),
+      logXMax(plot_mapping::GraphScale::LogOf(xMax)),
       hiddenValue(0.0)
 {
     leadingWord = 0;
@@ -61,14 +63,13 @@ void KYGraph::Draw(int)
     if (!graphics)
         return;
 
-    // Prepended in this order, a data point (x, y) lands on
-    // (left + (x - logXMin) * sx, (top + bottom) / 2 + y * sy).
-    const RECT& plot = bounds;
-    const REAL sx = static_cast<REAL>(plot.right - plot.left) / (logXMax - logXMin);
-    const REAL sy = -static_cast<REAL>(plot.bottom - plot.top) / (yMax - yMin);
-    GdipTranslateWorldTransform(graphics, static_cast<REAL>(plot.left),
-                                static_cast<REAL>(plot.top + plot.bottom) * 0.5f, MatrixOrderPrepend);
-    GdipScaleWorldTransform(graphics, sx, sy, MatrixOrderPrepend);
+    // The graph's mapping as the world transform: prepended in this order, a data point (x, y)
+    // lands on (originX + (x - logXMin) * scaleX, originY + y * scaleY).
+    const plot_mapping::GraphScale scale(bounds, logXMin, logXMax, yMin, yMax);
+    GdipTranslateWorldTransform(graphics, static_cast<REAL>(scale.originX), static_cast<REAL>(scale.originY),
+                                MatrixOrderPrepend);
+    GdipScaleWorldTransform(graphics, static_cast<REAL>(scale.scaleX), static_cast<REAL>(scale.scaleY),
+                            MatrixOrderPrepend);
     GdipTranslateWorldTransform(graphics, -logXMin, 0.0f, MatrixOrderPrepend);
     GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
     // The whole x range, and half a unit beyond each end of the y range.

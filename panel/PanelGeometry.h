@@ -1,6 +1,11 @@
-// The panel's fixed geometry and the phase graph's value-to-pixel mapping, shared by the graph
-// and by the program that paints the background bitmap, so the grid lies where the curve is drawn.
+// The panel's fixed geometry, shared by the panel and by the program that paints the background
+// bitmap, and the panel's graph mapping, by which that program places the grid and the scale
+// labels where the panel's graph draws the curve.
 #pragma once
+
+#include "PlotMapping.h"
+
+#include <windows.h>
 
 #include <cmath>
 
@@ -24,21 +29,28 @@ constexpr int MESSAGE_TOP = 170;
 constexpr int MESSAGE_RIGHT = 353;
 constexpr int MESSAGE_BOTTOM = 180;
 
-// The graph maps log10(Hz) over PLOT_RIGHT - PLOT_LEFT columns from PLOT_LEFT, and degrees
-// about the middle row (PLOT_TOP + PLOT_BOTTOM) / 2 over PLOT_BOTTOM - PLOT_TOP rows, upward.
-// The ranges are single-precision floats, as the graph keeps them.
+constexpr RECT PLOT_RECT = {PLOT_LEFT, PLOT_TOP, PLOT_RIGHT, PLOT_BOTTOM};
+constexpr RECT MESSAGE_RECT = {MESSAGE_LEFT, MESSAGE_TOP, MESSAGE_RIGHT, MESSAGE_BOTTOM};
+
+// The mapping of the panel's graph (PlotMapping.h), from the ranges as the panel hands them to
+// the graph: single-precision floats.
+inline plot_mapping::GraphScale PanelGraphScale()
+{
+    using plot_mapping::GraphScale;
+    return GraphScale(PLOT_RECT, GraphScale::LogOf(static_cast<float>(X_MIN_HZ)),
+                      GraphScale::LogOf(static_cast<float>(X_MAX_HZ)), static_cast<float>(Y_MIN_DEGREES),
+                      static_cast<float>(Y_MAX_DEGREES));
+}
+
+// The column and row, not rounded, where the panel's graph draws a frequency and an angle.
 inline double GraphColumn(double hertz)
 {
-    const float logMin = static_cast<float>(std::log10(X_MIN_HZ));
-    const float logMax = static_cast<float>(std::log10(X_MAX_HZ));
-    const double scale = static_cast<double>(PLOT_RIGHT - PLOT_LEFT) / (logMax - logMin);
-    return PLOT_LEFT + (std::log10(hertz) - logMin) * scale;
+    return PanelGraphScale().Column(std::log10(hertz));
 }
 
 inline double GraphRow(double degrees)
 {
-    const double scale = -static_cast<double>(PLOT_BOTTOM - PLOT_TOP) / (Y_MAX_DEGREES - Y_MIN_DEGREES);
-    return (PLOT_TOP + PLOT_BOTTOM) / 2 + degrees * scale;
+    return PanelGraphScale().Row(degrees);
 }
 
 }  // namespace panel_geometry

@@ -2,15 +2,12 @@
 
 #include <gdiplus.h>
 
-#include <cmath>
 #include <cstring>
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
-
-double Log(double value) { return std::log10(value + 1e-18); }
 
 void InvalidateMarker(HWND window, const RECT& marker)
 {
@@ -141,28 +138,27 @@ void PointSet::DrawPoint(PlotPoint& point, BOOL restore)
 
 int PointSet::XToPixel(double x)
 {
-    const double columns = plot.right - plot.left + 1;
-    const int pixel =
-        plot.left + static_cast<int>(std::floor((Log(x) - Log(xMin)) * columns / (Log(xMax) - Log(xMin)) + 0.5));
-    return pixel < 0 ? 0 : pixel;
+    return Scale().Column(x);
 }
 
 double PointSet::PixelToX(int column)
 {
-    const double columns = plot.right - plot.left + 1;
-    return std::pow(10.0, Log(xMin) + (Log(xMax) - Log(xMin)) / columns * (column - plot.left));
+    return Scale().XAt(column);
 }
 
 int PointSet::YToPixel(double y)
 {
-    const double rows = plot.bottom - plot.top + 1;
-    return plot.top + static_cast<int>(std::floor(rows / (yMax - yMin) * (yMax - y) + 0.5));
+    return Scale().Row(y);
 }
 
 double PointSet::PixelToY(int row)
 {
-    const double rows = plot.bottom - plot.top + 1;
-    return yMax - (yMax - yMin) / rows * (row - plot.top);
+    return Scale().YAt(row);
+}
+
+plot_mapping::MarkerScale PointSet::Scale() const
+{
+    return plot_mapping::MarkerScale(plot, xMin, xMax, yMin, yMax);
 }
 
 void PointSet::OnButtonDown(int x, int y)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BitmapDC.h"
+#include "PlotMapping.h"
 
 #include <windows.h>
 
@@ -40,6 +41,7 @@ public:
     // Draws point's marker; with restore, first puts the snapshot back under it.
     void DrawPoint(PlotPoint& point, BOOL restore);
 
+    // Values to pixels and back, by the markers' mapping (PlotMapping.h).
     int XToPixel(double x);
     double PixelToX(int column);
     int YToPixel(double y);
@@ -79,5 +81,8 @@ public:
     RECT plot;
 
 private:
+    // The markers' mapping over plot and the ranges (PlotMapping.h).
+    plot_mapping::MarkerScale Scale() const;
+
     OwnedBitmap snapshotBitmap;
 };

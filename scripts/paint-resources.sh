@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Repaints the module's pictures: builds the painter, runs it under Wine and rewrites
 # resources/panel.bmp and resources/panel.ico, which are committed. Run it after changing
-# resources/tools/ or panel/PanelGeometry.h, then rebuild and commit the two files.
+# resources/tools/, panel/PanelGeometry.h or panel/PlotMapping.h, then rebuild and commit the
+# two files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORV_BUILD_DIR:-$root/build}
