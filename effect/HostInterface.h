@@ -94,7 +94,3 @@ public:
     HWND parentWindow;
     int32_t baseWord2;
 };
-
-// Module instance handle, kept by DllMain; the panel registers its class and loads its
-// resources with it.
-extern HINSTANCE moduleHandle;

@@ -1,5 +1,6 @@
 // The module's entry point and its three exports.
 #include "HostInterface.h"
+#include "ModuleResources.h"
 #include "PlugIn.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "HostInterface.h"
+#include "ModuleResources.h"
 
 // The image this code is linked into: Morv.dll in the module (DllMain sets the same value), the
 // program itself when the libraries are linked into a test or benchmark, so the panel's

@@ -1,7 +1,6 @@
 #include "BaseWnd.h"
 
-#include "HostInterface.h"
-#include "ResourceIds.h"
+#include "ModuleResources.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 // (size, depth and where its grid and scale labels lie), the window-class icon group and the
 // version block.
 #include "ModulePath.h"
+#include "ModuleResources.h"
 #include "PanelGeometry.h"
 
 #include <windows.h>
@@ -20,9 +21,6 @@
 namespace {
 
 using namespace panel_geometry;
-
-constexpr int IDB_PANEL = 101;
-constexpr int IDI_PANEL = 102;
 
 const double LABELLED_FREQUENCIES[] = {10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
 

@@ -1,9 +1,8 @@
 // The window base: class registration, the message-to-handler dispatch, the client size, and
 // a window that the user closes.
 #include "BaseWnd.h"
-#include "HostInterface.h"
+#include "ModuleResources.h"
 #include "PanelTestSupport.h"
-#include "ResourceIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "PanelTestSupport.h"
 
-#include "HostInterface.h"
-#include "ResourceIds.h"
+#include "ModuleResources.h"
 
 #include <gdiplus.h>
 
