@@ -3,6 +3,7 @@
 #include "DlgMorv.h"
 #include "KYGraph.h"
 #include "KYText.h"
+#include "PanelMessages.h"
 #include "ParameterRecords.h"
 #include "PlugIn.h"
 #include "PointSet.h"
@@ -12,8 +13,6 @@
 #include <cstring>
 
 namespace {
-
-const char UNSTABLE_TEXT[] = "WARNING: Unstable Coefficients!";
 
 constexpr double ANGLE_LIMIT = 180.0;
 constexpr double FREQ_MIN = 10.0;
@@ -69,7 +68,7 @@ bool FormatStatus(char* text, double angleRad, double low, double high)
     char line[PARAM_TEXT_SIZE];
     const bool usable = !(low == 0.0 && high == 0.0);
     if (!usable) {
-        std::memcpy(line, UNSTABLE_TEXT, sizeof UNSTABLE_TEXT);
+        std::memcpy(line, UNSTABLE_WARNING_TEXT, sizeof UNSTABLE_WARNING_TEXT);
     } else {
         const int length = std::snprintf(line, sizeof line, "Angle %.1f deg  -  Range [%.1f - %.1f] Hz",
                                          angleRad / PI * 180.0, low, high);
@@ -128,11 +127,8 @@ void PlugIn::SetParameter(int id, void* value, int)
         const int changed = id == PARAM_ANGLE          ? SetAngle(number)
                             : id == PARAM_CENTRAL_FREQ ? SetCentralFreq(number)
                                                        : SetQFactor(number);
-        if (changed) {
-            panel->points->SetPointValue(centralFreq, angleDeg);
-            panel->UpdateCurve();
-            Redesign();
-        }
+        if (changed)
+            ApplyEdit();
         break;
     }
     case PARAM_BYPASS:
@@ -174,7 +170,7 @@ int PlugIn::GetParameter(int id, void* value)
         return 1;
     case PARAM_CURRENT_VALUE: {
         const bool usable = FormatStatus(static_cast<char*>(value), shownAngle, shownLow, shownHigh);
-        panel->messageLine->SetText(usable ? "" : UNSTABLE_TEXT);
+        panel->messageLine->SetText(usable ? "" : UNSTABLE_WARNING_TEXT);
         const RECT line = panel->messageLine->GetRect();
         panel->Repaint(&line);
         return 1;

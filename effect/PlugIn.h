@@ -50,6 +50,13 @@ public:
     int SetCentralFreq(double hertz);
     int SetQFactor(double q);
 
+    // The panel follows the stored values: the marker moves to (centralFreq, angleDeg), then
+    // the curve is rebuilt and the window repainted. Runs on the caller's thread.
+    void ShowOnPanel();
+    // What follows a changed angle, centre frequency or Q, from the host or from a drag:
+    // ShowOnPanel, then Redesign.
+    void ApplyEdit();
+
     void ComputeRange(double frequency, double q);
     int Redesign();
     uint8_t DesignAllPass(const TargetBand* target, double* coefficientsOut, uint8_t* validOut);

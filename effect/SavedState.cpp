@@ -1,9 +1,7 @@
 // The saved state: seven chunks taken straight from the instance's fields, 1003 bytes in all:
 // angleRad (8), bypass (1), valid (1), unstable (1), the coefficients (976), rangeLow (8) and
 // rangeHigh (8). No header, version or checksum.
-#include "DlgMorv.h"
 #include "PlugIn.h"
-#include "PointSet.h"
 
 namespace {
 
@@ -46,6 +44,5 @@ void PlugIn::LoadState()
     ShowDesign(usable);
     IirSetCoefficients(coefficients, iirState);
     ComputeRange(centralFreq, qFactor);
-    panel->points->SetPointValue(centralFreq, angleDeg);
-    panel->UpdateCurve();
+    ShowOnPanel();
 }

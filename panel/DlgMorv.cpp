@@ -19,7 +19,6 @@ constexpr Gdiplus::ARGB CURVE_PEN = 0xFFE16F6F;
 constexpr float CURVE_PEN_WIDTH = 0.1f;
 constexpr Gdiplus::ARGB MARKER_COLOUR = 0xFFFFFFFF;
 constexpr double CURVE_START_LOG_HZ = 0.8;  // left of the plot: the clip cuts the curve there
-constexpr const char* UNSTABLE_WARNING = "WARNING: Unstable Coefficients!";
 
 RECT GraphOuter(RECT rect)
 {
@@ -148,16 +147,14 @@ void DlgMorv::OnMouseMove(int x, int y, WPARAM keys)
     const PlotPoint& point = points->items[points->selected];
     effect->SetCentralFreq(point.xValue);
     effect->SetAngle(point.yValue);
-    effect->panel->points->SetPointValue(effect->centralFreq, effect->angleDeg);
-    effect->panel->UpdateCurve();
-    effect->Redesign();
+    effect->ApplyEdit();
 }
 
 LRESULT DlgMorv::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM)
 {
     if (message != WM_UNSTABLE_WARNING)
         return 0;
-    messageLine->SetText(wParam ? UNSTABLE_WARNING : "");
+    messageLine->SetText(wParam ? UNSTABLE_WARNING_TEXT : "");
     const RECT line = messageLine->GetRect();
     Repaint(&line);
     return 1;
