@@ -83,14 +83,16 @@ protected:
     ~KYEffect() = default;  // not virtual: slot 0 destroys through the most derived type
 
 public:
+    // In this order after the vtable pointer, as the host sees them. The open fields get their
+    // fixed values at construction (the reserved words 0); nothing in the module reads them.
     HostCallback hostCallback;
     uint32_t reserved0;
     uint32_t reserved1;
     uint32_t reserved2;
-    uint8_t baseFlag;
-    uint32_t hostContext;
-    int32_t baseWord0;
-    int32_t baseWord1;
-    HWND parentWindow;
-    int32_t baseWord2;
+    uint8_t baseFlag;      // 0
+    uint32_t hostContext;  // LoadEffect's second argument
+    int32_t baseWord0;     // 0
+    int32_t baseWord1;     // 0
+    HWND parentWindow;     // owner of the instance's panel
+    int32_t baseWord2;     // 2
 };

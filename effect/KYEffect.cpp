@@ -7,6 +7,9 @@
 
 KYEffect::KYEffect(HostCallback callback, uint32_t context, HWND parent)
     : hostCallback(callback),
+      reserved0(0),
+      reserved1(0),
+      reserved2(0),
       baseFlag(0),
       hostContext(context),
       baseWord0(0),

@@ -2,10 +2,13 @@
 #include "EffectHost.h"
 #include "HostInterface.h"
 #include "LocalEffect.h"
+#include "ModuleFixture.h"
 #include "PlugIn.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,65 @@ TEST(EffectBase, ConstructionSetsTheBaseFields)
     EXPECT_EQ(reinterpret_cast<HWND>(0x99), effect->parentWindow);
     EXPECT_EQ(2, effect->baseWord2);
     host::CallSlot<void*>(effect, 0, 1u);
+}
+
+// The base gives every field its value, whatever the memory held before: the reserved words
+// too, which nothing in the module reads.
+TEST(EffectBase, ConstructionGivesEveryFieldAValueWhateverTheMemoryHeld)
+{
+    for (const unsigned char fill : {0x00, 0xA5, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        alignas(BareEffect) unsigned char memory[sizeof(BareEffect)];
+        // Written through volatile, so the compiler cannot drop the fill as dead stores
+        // before the object's construction.
+        volatile unsigned char* bytes = memory;
+        for (size_t i = 0; i < sizeof memory; ++i)
+            bytes[i] = fill;
+        BareEffect* effect = new (memory) BareEffect;
+        EXPECT_EQ(0u, effect->reserved0);
+        EXPECT_EQ(0u, effect->reserved1);
+        EXPECT_EQ(0u, effect->reserved2);
+        EXPECT_EQ(0u, effect->baseFlag);
+        EXPECT_EQ(0x1234u, effect->hostContext);
+        EXPECT_EQ(0, effect->baseWord0);
+        EXPECT_EQ(0, effect->baseWord1);
+        EXPECT_EQ(2, effect->baseWord2);
+        host::CallSlot<void*>(effect, host::kSlotDestroy, 0u);  // flag 0: destroyed, not freed
+    }
+}
+
+// What a host sees of an instance made by Morv.dll: the base's words at their offsets after the
+// virtual table pointer (the padding after baseFlag aside).
+class EffectBaseInModule : public ModuleFixture {};
+
+TEST_F(EffectBaseInModule, HostSeesTheBaseFieldsWithTheirValues)
+{
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    host::HostRecorder::Settings settings;
+    settings.context = 0xC0DE5EED;
+    settings.parent = parent;
+    {
+        host::HostedEffect effect(*module, settings);
+        ASSERT_NE(nullptr, effect.Effect());
+        const auto* bytes = static_cast<const unsigned char*>(effect.Effect());
+        auto word = [bytes](size_t offset) {
+            uint32_t value;
+            std::memcpy(&value, bytes + offset, sizeof value);
+            return value;
+        };
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(host::HostRecorder::Callback()), word(4));
+        EXPECT_EQ(0u, word(8)) << "reserved0";
+        EXPECT_EQ(0u, word(12)) << "reserved1";
+        EXPECT_EQ(0u, word(16)) << "reserved2";
+        EXPECT_EQ(0u, bytes[20]) << "baseFlag";
+        EXPECT_EQ(0xC0DE5EEDu, word(24)) << "hostContext";
+        EXPECT_EQ(0u, word(28)) << "baseWord0";
+        EXPECT_EQ(0u, word(32)) << "baseWord1";
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(parent), word(36)) << "parentWindow";
+        EXPECT_EQ(2u, word(40)) << "baseWord2";
+    }
+    DestroyWindow(parent);
 }
 
 TEST(EffectBase, ReservedSlotsReturnTheirConstants)
