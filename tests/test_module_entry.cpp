@@ -16,6 +16,42 @@ int __cdecl AnswerRate(void*, int code, int a, intptr_t)
 class ModuleEntry : public ::testing::Test {
 protected:
     host::EffectModule module{MorvModulePath()};
+
+    void* Load() { return module.loadEffect(reinterpret_cast<void*>(&AnswerRate), 0, nullptr); }
+    static HWND PanelOf(void* effect) { return host::CallSlot<HWND>(effect, host::kSlotGetWindowHandle); }
+    // The window class that the module's panels share, registered while one of them lives.
+    bool PanelClassRegistered() const
+    {
+        WNDCLASSA info;
+        return GetClassInfoA(module.Handle(), "KY_MYBASEWND", &info) != 0;
+    }
+
+    // Two instances destroyed one after the other by `destroy`: each takes its panel window
+    // with it and leaves the other's, and the last one takes the window class too.
+    template <class Destroy>
+    void ExpectEachInstanceGone(Destroy destroy)
+    {
+        ASSERT_TRUE(module.Loaded());
+        void* first = Load();
+        void* second = Load();
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        const HWND firstPanel = PanelOf(first);
+        const HWND secondPanel = PanelOf(second);
+        ASSERT_TRUE(IsWindow(firstPanel));
+        ASSERT_TRUE(IsWindow(secondPanel));
+        ASSERT_TRUE(PanelClassRegistered());
+
+        destroy(first);
+        EXPECT_FALSE(IsWindow(firstPanel));
+        EXPECT_TRUE(IsWindow(secondPanel));
+        EXPECT_TRUE(PanelClassRegistered()) << "the other panel still uses the class";
+        EXPECT_EQ(secondPanel, PanelOf(second));
+
+        destroy(second);
+        EXPECT_FALSE(IsWindow(secondPanel));
+        EXPECT_FALSE(PanelClassRegistered()) << "the last panel unregisters the class";
+    }
 };
 
 TEST_F(ModuleEntry, ExportsByNameAndOrdinal)
@@ -89,20 +125,14 @@ TEST_F(ModuleEntry, UnloadReturnsOneForNullAndLiveInstances)
 {
     ASSERT_TRUE(module.Loaded());
     EXPECT_EQ(1, module.unloadEffect(nullptr));
-    host::HostedEffect::Settings settings;
-    host::HostedEffect* effect = new host::HostedEffect(module, settings);
-    void* raw = effect->Effect();
-    ASSERT_NE(nullptr, raw);
-    delete effect;  // UnLoadEffect through slot 0
+    EXPECT_FALSE(PanelClassRegistered());
+    ExpectEachInstanceGone([this](void* effect) { EXPECT_EQ(1, module.unloadEffect(effect)); });
 }
 
 TEST_F(ModuleEntry, SlotZeroDestroysWithFlagOne)
 {
-    ASSERT_TRUE(module.Loaded());
     // A host may call slot 0 itself, as MSVC's delete would.
-    void* raw = module.loadEffect(reinterpret_cast<void*>(&AnswerRate), 0, nullptr);
-    ASSERT_NE(nullptr, raw);
-    host::CallSlot<void*>(raw, host::kSlotDestroy, 1u);
+    ExpectEachInstanceGone([](void* effect) { host::CallSlot<void*>(effect, host::kSlotDestroy, 1u); });
 }
 
 TEST_F(ModuleEntry, ManyInstancesLiveAtOnce)
