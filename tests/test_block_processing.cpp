@@ -15,8 +15,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +37,25 @@ int ProcessBlock(PlugIn& effect, const double* input, double* output, int length
 }
 
 // Runs `input` through the started instance in blocks whose lengths cycle through `blocks`.
-// With `inPlace` each block is copied into the output first and processed there.
+// Without `outputShift` input and output blocks lie in separate buffers. With it, each block
+// is copied into one shared buffer and its output starts `outputShift` samples after (or, when
+// negative, before) its input there: 0 is in place, any other shift shorter than the block an
+// overlap in part.
 std::vector<double> RunInBlocks(PlugIn& effect, const std::vector<double>& input, const std::vector<int>& blocks,
-                                bool inPlace = false)
+                                std::optional<int> outputShift = std::nullopt)
 {
     std::vector<double> output(input.size(), -7.0);
     size_t at = 0;
     for (size_t b = 0; at < input.size(); ++b) {
         const int n = static_cast<int>(std::min<size_t>(blocks[b % blocks.size()], input.size() - at));
-        if (inPlace) {
-            std::copy(input.begin() + at, input.begin() + at + n, output.begin() + at);
-            EXPECT_EQ(ProcessBlock(effect, output.data() + at, output.data() + at, n), 1);
+        if (outputShift) {
+            const int shift = *outputShift;
+            std::vector<double> shared(n + std::abs(shift), -9.0);
+            double* in = shared.data() + std::max(0, -shift);
+            double* out = in + shift;
+            std::copy(input.begin() + at, input.begin() + at + n, in);
+            EXPECT_EQ(ProcessBlock(effect, in, out, n), 1);
+            std::copy(out, out + n, output.begin() + at);
         } else {
             EXPECT_EQ(ProcessBlock(effect, input.data() + at, output.data() + at, n), 1);
         }
@@ -807,7 +817,7 @@ TEST(StartStop, DestroyingAStartedInstanceReleasesEverything)
     }
 }
 
-// ---- In place and allocations. ----
+// ---- In place, overlapping in part, and allocations. ----
 
 TEST(InPlace, SameOutputAsSeparateBuffersOnBothPaths)
 {
@@ -820,11 +830,46 @@ TEST(InPlace, SameOutputAsSeparateBuffersOnBothPaths)
         separate->Start();
         inPlace->Start();
         const auto expected = RunInBlocks(*separate, input, blocks);
-        EXPECT_EQ(RunInBlocks(*inPlace, input, blocks, true), expected);
+        EXPECT_EQ(RunInBlocks(*inPlace, input, blocks, 0), expected);
         if (bypass) {
             EXPECT_EQ(expected, Delayed(input, DELAY));
         }
         EXPECT_EQ(inPlace->unstable, 0);
+    }
+}
+
+// Input and output blocks that overlap in part, within one buffer: the output a few samples
+// after or before the input, by less than, just about and more than the 59-sample history.
+// Every path gives what it gives through separate buffers.
+TEST(PartOverlap, SameOutputAsSeparateBuffersOnEveryPath)
+{
+    const std::vector<int> blocks = {512, 1, 58, 59, 60, 200, 17};
+    const auto input = Noise(3000, 25);
+    struct PathCase {
+        const char* name;
+        bool bypass;
+        double blowUpGain;  // 0: the default design
+    };
+    for (const PathCase& c : {PathCase{"filter", false, 0.0}, PathCase{"pass-through", true, 0.0},
+                              PathCase{"blow-up, then pass-through", false, 1e16}}) {
+        for (const int shift : {1, 2, 3, 7, 58, 59, 60, 61, 100, -1, -2, -3, -7, -58, -59, -60, -61, -100}) {
+            SCOPED_TRACE(std::string(c.name) + ", output shifted by " + std::to_string(shift));
+            LocalEffect separate, shared;
+            for (PlugIn* effect : {separate.get(), shared.get()}) {
+                effect->bypass = c.bypass ? 1 : 0;
+                if (c.blowUpGain != 0.0)
+                    InstallFilter(*effect, ScaleTaps(c.blowUpGain));
+                effect->Start();
+            }
+            const auto expected = RunInBlocks(*separate, input, blocks);
+            ASSERT_EQ(RunInBlocks(*shared, input, blocks, shift), expected);
+            if (c.bypass) {
+                EXPECT_EQ(expected, Delayed(input, DELAY));
+            }
+            EXPECT_EQ(shared->unstable, c.blowUpGain != 0.0 ? 1 : 0);
+        }
+    }
+    while (TakeWarning()) {
     }
 }
 
