@@ -3,9 +3,11 @@
 #include "AllocationCounter.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
+#include "ReferenceRecursion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -192,18 +194,12 @@ TEST(DesignResponse, AllPassWithDelayAndAngle)
 }
 
 // Impulse response of the coefficients, in long double: largest magnitude over each window.
-std::vector<long double> WindowPeaks(const double* c, int windows, int windowLength)
+std::vector<double> WindowPeaks(const double* c, int windows, int windowLength)
 {
-    const int n = windows * windowLength;
-    std::vector<long double> y(n);
-    std::vector<long double> peaks(windows, 0);
-    for (int i = 0; i < n; ++i) {
-        long double acc = i <= FILTER_ORDER ? c[i] : 0;
-        for (int k = 1; k <= FILTER_ORDER && k <= i; ++k)
-            acc -= c[FILTER_ORDER + 1 + k] * y[i - k];
-        y[i] = acc;
-        peaks[i / windowLength] = std::max(peaks[i / windowLength], std::fabs(acc));
-    }
+    const std::vector<double> y = ImpulseResponseInLongDouble(c, FILTER_ORDER, size_t(windows) * windowLength);
+    std::vector<double> peaks(windows, 0.0);
+    for (size_t i = 0; i < y.size(); ++i)
+        peaks[i / windowLength] = std::max(peaks[i / windowLength], std::fabs(y[i]));
     return peaks;
 }
 
@@ -230,7 +226,7 @@ TEST(DesignStability, ZeroInsideTheUnitCircleIsUnstable)
     uint8_t valid = 0;
     EXPECT_EQ(1, effect->DesignAllPass(target, raw, &valid));
     EXPECT_EQ(1, valid);
-    const std::vector<long double> peaks = WindowPeaks(raw, 8, 50000);
+    const std::vector<double> peaks = WindowPeaks(raw, 8, 50000);
     for (int w = 2; w < 8; ++w)
         EXPECT_GT(peaks[w], 3 * peaks[w - 1]) << w;
 }
@@ -244,8 +240,8 @@ TEST(DesignStability, AcceptedDesignsDecay)
         Design(*effect, s);
         ASSERT_EQ(0, effect->unstable) << s.frequency;
         ASSERT_EQ(1, effect->valid) << s.frequency;
-        const std::vector<long double> peaks = WindowPeaks(effect->coefficients, 4, 20000);
-        EXPECT_LT(peaks[3], 1e-6L) << s.frequency;
+        const std::vector<double> peaks = WindowPeaks(effect->coefficients, 4, 20000);
+        EXPECT_LT(peaks[3], 1e-6) << s.frequency;
     }
 }
 

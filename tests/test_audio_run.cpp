@@ -3,6 +3,8 @@
 // 59 samples late to the sample; every channel has its own instance, set up the same way.
 #include "AudioRun.h"
 #include "ModuleFixture.h"
+#include "TempPath.h"
+#include "TestSignals.h"
 
 #include <windows.h>
 
@@ -70,21 +72,6 @@ protected:
     }
 
 };
-
-double Rms(const std::vector<double>& x, size_t from)
-{
-    double sum = 0.0;
-    for (size_t k = from; k < x.size(); ++k)
-        sum += x[k] * x[k];
-    return std::sqrt(sum / (x.size() - from));
-}
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
-}
 
 constexpr double AMPLITUDE = 0.5;
 constexpr size_t FRAMES = 2 * RATE;

@@ -1,6 +1,7 @@
 // A host that sends nonsense: random ids, odd values and damaged saved states, from a fixed
 // seed. The instance must never write outside what it was given, and must come back to a
 // sound filter once the host sets sound values.
+#include "HostCalls.h"
 #include "LocalEffect.h"
 #include "ParameterRecords.h"
 
@@ -90,46 +91,25 @@ public:
     std::mt19937 random;
 };
 
-void Set(LocalEffect& effect, int id, double value)
-{
-    effect->SetParameter(id, &value, 0);
-}
-
-std::string StatusText(LocalEffect& effect)
-{
-    char text[PARAM_TEXT_SIZE];
-    effect->GetParameter(PARAM_CURRENT_VALUE, text);
-    return std::string(text, strnlen(text, sizeof text));
-}
-
 // Runs one block through Start, Process and Stop and returns the output.
 std::vector<double> OneBlock(LocalEffect& effect, const std::vector<double>& input)
 {
-    std::vector<double> in(input), out(input.size(), 0.0);
-    PinBuffer inPin{}, outPin{};
-    inPin.data = in.data();
-    inPin.length = static_cast<int32_t>(in.size());
-    outPin.data = out.data();
-    outPin.length = static_cast<int32_t>(out.size());
-    PinBuffer* inputs[1] = {&inPin};
-    PinBuffer* outputs[1] = {&outPin};
     effect->Start();
-    effect->Process(inputs, outputs, 0);
+    std::vector<double> output = ProcessBlock(*effect, input);
     effect->Stop();
-    return out;
+    return output;
 }
 
 // Sound values, each set so that it counts as a change.
 void SetSoundValues(LocalEffect& effect)
 {
-    Set(effect, PARAM_Q_FACTOR, 2);
-    Set(effect, PARAM_Q_FACTOR, 1);
-    Set(effect, PARAM_CENTRAL_FREQ, 500);
-    Set(effect, PARAM_CENTRAL_FREQ, 1000);
-    Set(effect, PARAM_ANGLE, 44);
-    Set(effect, PARAM_ANGLE, 45);
-    uint8_t off = 0;
-    effect->SetParameter(PARAM_BYPASS, &off, 0);
+    SetDouble(*effect, PARAM_Q_FACTOR, 2);
+    SetDouble(*effect, PARAM_Q_FACTOR, 1);
+    SetDouble(*effect, PARAM_CENTRAL_FREQ, 500);
+    SetDouble(*effect, PARAM_CENTRAL_FREQ, 1000);
+    SetDouble(*effect, PARAM_ANGLE, 44);
+    SetDouble(*effect, PARAM_ANGLE, 45);
+    SetByte(*effect, PARAM_BYPASS, 0);
 }
 
 TEST(BadHostInput, RandomStreamLeavesTheEffectUsable)
@@ -208,7 +188,7 @@ TEST(BadHostInput, RandomStreamLeavesTheEffectUsable)
         }
         ASSERT_EQ(coefficients, effect->coefficients);
         ASSERT_EQ(running, effect->iirState);
-        ASSERT_LE(StatusText(effect).size(), 511u);
+        ASSERT_LE(StatusText(*effect).size(), 511u);
     }
 
     SetSoundValues(effect);
@@ -217,7 +197,7 @@ TEST(BadHostInput, RandomStreamLeavesTheEffectUsable)
     EXPECT_EQ(0, effect->unstable);
     EXPECT_NE(0, effect->valid);
     EXPECT_EQ(0, std::memcmp(fresh->coefficients, effect->coefficients, FILTER_COEFFICIENT_COUNT * sizeof(double)));
-    EXPECT_EQ(StatusText(fresh), StatusText(effect));
+    EXPECT_EQ(StatusText(*fresh), StatusText(*effect));
     std::vector<double> input(512);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] = std::sin(0.05 * static_cast<double>(i));

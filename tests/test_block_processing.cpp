@@ -3,8 +3,10 @@
 // that break the host's rules, in-place blocks and allocations.
 #include "AllocationCounter.h"
 #include "BlowUpTest.h"
+#include "HostCalls.h"
 #include "LocalEffect.h"
 #include "PanelMessages.h"
+#include "ReferenceRecursion.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +28,6 @@ namespace {
 
 constexpr int DELAY = PASS_THROUGH_DELAY;
 constexpr int HOST_BLOCK = 512;
-
-int ProcessBlock(PlugIn& effect, const double* input, double* output, int length)
-{
-    PinBuffer in{const_cast<double*>(input), 2, 1, {}, length, length};
-    PinBuffer out{output, 2, 1, {}, length, length};
-    PinBuffer* ins[1] = {&in};
-    PinBuffer* outs[1] = {&out};
-    return effect.Process(ins, outs, 0);
-}
 
 // Runs `input` through the started instance in blocks whose lengths cycle through `blocks`.
 // Without `outputShift` input and output blocks lie in separate buffers. With it, each block
@@ -72,32 +65,6 @@ std::vector<double> Delayed(const std::vector<double>& input, int delay)
     return output;
 }
 
-// The recursion in plain double, one sample at a time.
-std::vector<double> PlainFilter(const std::vector<double>& taps, const std::vector<double>& x)
-{
-    std::vector<double> xs(x.size() + FILTER_ORDER, 0.0), ys(x.size() + FILTER_ORDER, 0.0), y(x.size());
-    const double a0 = taps[FILTER_ORDER + 1];
-    for (size_t n = 0; n < x.size(); ++n) {
-        xs[n + FILTER_ORDER] = x[n];
-        double acc = 0.0;
-        for (int k = 0; k <= FILTER_ORDER; ++k)
-            acc += taps[k] / a0 * xs[n + FILTER_ORDER - k];
-        for (int k = 1; k <= FILTER_ORDER; ++k)
-            acc -= taps[FILTER_ORDER + 1 + k] / a0 * ys[n + FILTER_ORDER - k];
-        ys[n + FILTER_ORDER] = acc;
-        y[n] = acc;
-    }
-    return y;
-}
-
-double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double worst = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::fabs(a[i] - b[i]));
-    return worst;
-}
-
 bool SameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -108,13 +75,6 @@ bool TakeWarning()
 {
     MSG message;
     return PeekMessageA(&message, nullptr, WM_UNSTABLE_WARNING, WM_UNSTABLE_WARNING, PM_REMOVE) != 0;
-}
-
-std::string CurrentValue(PlugIn& effect)
-{
-    char text[513] = {};
-    effect.GetParameter(PARAM_CURRENT_VALUE, text);
-    return text;
 }
 
 // ---- The delayed pass-through. ----
@@ -234,11 +194,8 @@ TEST(FilterPath, MatchesThePlainRecursionWhateverTheBlocks)
 {
     const auto taps = AllPassTaps(0.97);
     const auto input = Noise(4096, 10);
-    const auto plain = PlainFilter(taps, input);
-    double rms = 0.0;
-    for (double s : plain)
-        rms += s * s;
-    rms = std::sqrt(rms / plain.size());
+    const auto plain = RecursionInDouble(taps, FILTER_ORDER, input);
+    const double rms = Rms(plain);
     ASSERT_GT(rms, 0.1);
 
     std::vector<double> once;
@@ -440,7 +397,7 @@ TEST_P(BlowUpRun, FallsBackToThePassThrough)
         EXPECT_EQ(message.lParam, 0);
     }
     EXPECT_EQ(posted, c.window == Window::Panel ? 1 : 0);
-    EXPECT_EQ(CurrentValue(*effect), "WARNING: Unstable Coefficients!");
+    EXPECT_EQ(StatusText(*effect), "WARNING: Unstable Coefficients!");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -604,15 +561,6 @@ std::vector<double> Prepare(PlugIn& effect, const RuleCase& c)
     return before;
 }
 
-int Process(PlugIn& effect, double* input, int inLength, double* output, int outLength)
-{
-    PinBuffer inPin{input, 2, 1, {}, inLength, inLength};
-    PinBuffer outPin{output, 2, 1, {}, outLength, outLength};
-    PinBuffer* ins[1] = {&inPin};
-    PinBuffer* outs[1] = {&outPin};
-    return effect.Process(ins, outs, 0);
-}
-
 TEST_P(RuleBreaking, TakesThePassThroughWithinTheBuffers)
 {
     const RuleCase& c = GetParam();
@@ -622,7 +570,7 @@ TEST_P(RuleBreaking, TakesThePassThroughWithinTheBuffers)
     const auto content = Noise(std::max(c.inLength, 0), 16);
     Padded in(c.inLength, room, content), out(c.outLength, room, {});
     const auto inBefore = in.samples;
-    EXPECT_EQ(Process(*effect, in.data(), c.inLength, out.data(), c.outLength), 1);
+    EXPECT_EQ(ProcessBlock(*effect, in.data(), c.inLength, out.data(), c.outLength), 1);
 
     EXPECT_EQ(in.samples, inBefore);
     run.insert(run.end(), content.begin(), content.end());
@@ -673,7 +621,7 @@ TEST_P(RuleBreaking, TouchesNothingPastEitherPin)
         GuardedBlock out({}, c.outLength, againstTheEnd);
         ASSERT_NE(in.base, nullptr);
         ASSERT_NE(out.base, nullptr);
-        EXPECT_EQ(Process(*effect, in.data, c.inLength, out.data, c.outLength), 1);
+        EXPECT_EQ(ProcessBlock(*effect, in.data, c.inLength, out.data, c.outLength), 1);
         run.insert(run.end(), content.begin(), content.end());
         for (int i = 0; i < c.expectedLength; ++i)
             ASSERT_EQ(out.data[i], run[64 + i - DELAY]) << i;

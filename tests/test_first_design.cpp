@@ -3,6 +3,7 @@
 #include "LocalEffect.h"
 #include "ModulePath.h"
 #include "PlugIn.h"
+#include "ReferenceRecursion.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +100,9 @@ TEST(FirstDesign, DefaultDesignIsInForce)
     // The running filter starts from a zero delay line with the designed coefficients.
     double impulse[200] = {1.0}, out[200];
     IirFilter(impulse, out, 200, effect->iirState);
-    double expected[200];
-    for (int n = 0; n < 200; ++n) {
-        double acc = n <= 60 ? c[n] : 0.0;
-        for (int k = 1; k <= 60 && k <= n; ++k)
-            acc -= c[61 + k] * expected[n - k];
-        expected[n] = acc;
+    const std::vector<double> expected = ImpulseResponseInLongDouble(c, FILTER_ORDER, 200);
+    for (int n = 0; n < 200; ++n)
         EXPECT_NEAR(expected[n], out[n], 1e-9) << n;
-    }
 }
 
 TEST(FirstDesign, FailedDesignLeavesTheIdentityAndNoMessage)

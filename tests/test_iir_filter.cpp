@@ -2,6 +2,7 @@
 // independence from block boundaries, in-place use and its delay-line operations.
 #include "AllocationCounter.h"
 #include "IirFilterKernels.h"
+#include "ReferenceRecursion.h"
 #include "SignalPrimitives.h"
 #include "TestSignals.h"
 
@@ -16,60 +17,6 @@ namespace {
 
 constexpr int ORDER = 60;
 constexpr int RATE = 48000;
-
-// The recursion evaluated in long double (x87 extended precision), with the same taps.
-std::vector<double> LongDoubleReference(const std::vector<double>& taps, const std::vector<double>& x)
-{
-    std::vector<long double> xs(x.size() + ORDER, 0.0L), ys(x.size() + ORDER, 0.0L);
-    std::vector<double> y(x.size());
-    const long double a0 = taps[ORDER + 1];
-    for (size_t n = 0; n < x.size(); ++n) {
-        xs[n + ORDER] = x[n];
-        long double acc = 0.0L;
-        for (int k = 0; k <= ORDER; ++k)
-            acc += taps[k] * xs[n + ORDER - k];
-        for (int k = 1; k <= ORDER; ++k)
-            acc -= taps[ORDER + 1 + k] * ys[n + ORDER - k];
-        ys[n + ORDER] = acc / a0;
-        y[n] = static_cast<double>(ys[n + ORDER]);
-    }
-    return y;
-}
-
-// The same recursion in plain double, one sample at a time; the taps may change at `switchAt`.
-std::vector<double> PlainReference(const std::vector<double>& taps, const std::vector<double>& x,
-                                   const std::vector<double>* later = nullptr, size_t switchAt = 0)
-{
-    std::vector<double> xs(x.size() + ORDER, 0.0), ys(x.size() + ORDER, 0.0), y(x.size());
-    for (size_t n = 0; n < x.size(); ++n) {
-        const std::vector<double>& t = (later && n >= switchAt) ? *later : taps;
-        xs[n + ORDER] = x[n];
-        double acc = 0.0;
-        for (int k = 0; k <= ORDER; ++k)
-            acc += t[k] / t[ORDER + 1] * xs[n + ORDER - k];
-        for (int k = 1; k <= ORDER; ++k)
-            acc -= t[ORDER + 1 + k] / t[ORDER + 1] * ys[n + ORDER - k];
-        ys[n + ORDER] = acc;
-        y[n] = acc;
-    }
-    return y;
-}
-
-double Rms(const std::vector<double>& v)
-{
-    double sum = 0.0;
-    for (double s : v)
-        sum += s * s;
-    return std::sqrt(sum / v.size());
-}
-
-double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double worst = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::fabs(a[i] - b[i]));
-    return worst;
-}
 
 // Filters `x` in blocks whose lengths cycle through `blocks`.
 std::vector<double> FilterInBlocks(IirState* state, const std::vector<double>& x, const std::vector<int>& blocks)
@@ -114,7 +61,7 @@ TEST_P(IirFilterTest, AllPassNoiseMatchesTheLongDoubleRecursion)
     const auto x = Noise(3 * RATE, 1);
     std::vector<double> y(x.size());
     IirFilter(x.data(), y.data(), static_cast<int>(x.size()), state);
-    const auto reference = LongDoubleReference(taps, x);
+    const auto reference = RecursionInLongDouble(taps, ORDER, x);
     const double rms = Rms(reference);
     EXPECT_GT(rms, 0.3);  // an all-pass keeps the noise's power
     EXPECT_LT(MaxDifference(y, reference), 1e-9 * rms);
@@ -134,7 +81,7 @@ TEST_P(IirFilterTest, BlockBoundariesDoNotChangeTheResult)
     const auto byBlocks = FilterInBlocks(uneven, x, {1, 7, 255, 256, 257, 1000, 3, 16, 15, 17, 4096});
     ASSERT_EQ(0, std::memcmp(once.data(), bySample.data(), sizeof(double) * x.size()));
     ASSERT_EQ(0, std::memcmp(once.data(), byBlocks.data(), sizeof(double) * x.size()));
-    const auto plain = PlainReference(taps, x);
+    const auto plain = RecursionInDouble(taps, ORDER, x);
     EXPECT_LT(MaxDifference(once, plain), 1e-9 * Rms(plain));
 }
 
@@ -185,7 +132,7 @@ TEST_P(IirFilterTest, NewCoefficientsKeepTheDelayLine)
     IirFilter(x.data(), y.data(), 1500, state);
     IirSetCoefficients(second.data(), state);
     IirFilter(x.data() + 1500, y.data() + 1500, 2500, state);
-    const auto plain = PlainReference(first, x, &second, 1500);
+    const auto plain = RecursionInDouble(first, ORDER, x, &second, 1500);
     EXPECT_LT(MaxDifference(y, plain), 1e-9 * Rms(plain));
 }
 
@@ -246,19 +193,7 @@ TEST_P(IirFilterTest, OtherOrdersMatchTheRecursionInAnyBlocks)
         const auto once = FilterInBlocks(made[0], x, {static_cast<int>(x.size())});
         const auto uneven = FilterInBlocks(made[1], x, {1, 2, 3, 5, 7, 255, 6, 257});
         ASSERT_EQ(0, std::memcmp(once.data(), uneven.data(), sizeof(double) * x.size()));
-        std::vector<long double> ys(x.size(), 0.0L);
-        double worst = 0.0;
-        for (size_t n = 0; n < x.size(); ++n) {
-            long double acc = 0.0L;
-            for (int k = 0; k <= order && static_cast<size_t>(k) <= n; ++k) {
-                acc += taps[k] * static_cast<long double>(x[n - k]);
-                if (k > 0)
-                    acc -= taps[order + 1 + k] * ys[n - k];
-            }
-            ys[n] = acc / taps[order + 1];
-            worst = std::max(worst, static_cast<double>(std::fabs(ys[n] - once[n])));
-        }
-        EXPECT_LT(worst, 1e-12);
+        EXPECT_LT(MaxDifference(once, RecursionInLongDouble(taps, order, x)), 1e-12);
     }
 }
 

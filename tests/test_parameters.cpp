@@ -1,5 +1,6 @@
 // Setting, reading and stepping parameters in-process: the clamps, what the host hears, the
 // status text and the step proposals.
+#include "HostCalls.h"
 #include "LocalEffect.h"
 #include "ParameterRecords.h"
 
@@ -36,25 +37,6 @@ Heard ChangeOf(int id)
             {HOST_BEGIN_UPDATE, 0},
             {HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE},
             {HOST_END_UPDATE, 0}};
-}
-
-void Set(LocalEffect& effect, int id, double value)
-{
-    effect->SetParameter(id, &value, 0);
-}
-
-void SetByte(LocalEffect& effect, int id, uint8_t value)
-{
-    effect->SetParameter(id, &value, 0);
-}
-
-std::string StatusText(LocalEffect& effect)
-{
-    char text[PARAM_TEXT_SIZE];
-    std::memset(text, 0x5A, sizeof text);
-    EXPECT_EQ(1, effect->GetParameter(PARAM_CURRENT_VALUE, text));
-    EXPECT_NE(nullptr, std::memchr(text, 0, sizeof text));
-    return std::string(text, strnlen(text, sizeof text));
 }
 
 std::string Formatted(double angleRad, double low, double high)
@@ -171,9 +153,9 @@ TEST(Parameters, ValueEqualToTheStoredOneDoesNothing)
     EXPECT_EQ(0, effect->SetAngle(90));
     EXPECT_EQ(0, effect->SetCentralFreq(1000));
     EXPECT_EQ(0, effect->SetQFactor(1));
-    Set(effect, PARAM_ANGLE, 90);
-    Set(effect, PARAM_CENTRAL_FREQ, 1000);
-    Set(effect, PARAM_Q_FACTOR, 1);
+    SetDouble(*effect, PARAM_ANGLE, 90);
+    SetDouble(*effect, PARAM_CENTRAL_FREQ, 1000);
+    SetDouble(*effect, PARAM_Q_FACTOR, 1);
     EXPECT_TRUE(effect.requests.empty());
     EXPECT_EQ(90.0, effect->angleDeg);
     EXPECT_EQ(HALF_PI, effect->angleRad);
@@ -188,7 +170,7 @@ TEST(Parameters, NaNIsIgnoredBySettersAndSetParameter)
     EXPECT_EQ(0, effect->SetCentralFreq(kNaN));
     EXPECT_EQ(0, effect->SetQFactor(kNaN));
     for (int id : {PARAM_ANGLE, PARAM_CENTRAL_FREQ, PARAM_Q_FACTOR})
-        Set(effect, id, -kNaN);
+        SetDouble(*effect, id, -kNaN);
     EXPECT_TRUE(effect.requests.empty());
     EXPECT_EQ(90.0, effect->angleDeg);
     EXPECT_EQ(HALF_PI, effect->angleRad);
@@ -207,7 +189,7 @@ TEST(Parameters, ChangedValueNotifiesThenRedesigns)
     for (const Case& c : {Case{PARAM_ANGLE, 30}, Case{PARAM_CENTRAL_FREQ, 2500}, Case{PARAM_Q_FACTOR, 2}}) {
         LocalEffect effect;
         effect.requests.clear();
-        Set(effect, c.id, c.value);
+        SetDouble(*effect, c.id, c.value);
         EXPECT_EQ(ChangeOf(c.id), HeardSince(effect)) << "id " << c.id;
     }
 }
@@ -216,8 +198,8 @@ TEST(Parameters, OutOfRangeValueThatClampsToTheStoredOneStillCounts)
 {
     LocalEffect effect(44100);
     effect.requests.clear();
-    Set(effect, PARAM_CENTRAL_FREQ, 25000);
-    Set(effect, PARAM_CENTRAL_FREQ, 25000);
+    SetDouble(*effect, PARAM_CENTRAL_FREQ, 25000);
+    SetDouble(*effect, PARAM_CENTRAL_FREQ, 25000);
     Heard twice = ChangeOf(PARAM_CENTRAL_FREQ);
     const Heard once = twice;
     twice.insert(twice.end(), once.begin(), once.end());
@@ -234,7 +216,7 @@ TEST(Parameters, BypassIsOnOnlyForTheByteOneAndAlwaysNotified)
     LocalEffect effect;
     for (const Case& c : {Case{1, 1}, Case{1, 1}, Case{2, 0}, Case{0, 0}, Case{0, 0}, Case{255, 0}, Case{1, 1}}) {
         effect.requests.clear();
-        SetByte(effect, PARAM_BYPASS, c.byte);
+        SetByte(*effect, PARAM_BYPASS, c.byte);
         EXPECT_EQ(c.stored, effect->bypass) << int(c.byte);
         EXPECT_EQ((Heard{{HOST_PARAMETER_CHANGED, PARAM_BYPASS}}), HeardSince(effect)) << int(c.byte);
         uint8_t read[2] = {0xEE, 0xEE};
@@ -258,7 +240,7 @@ TEST(Parameters, HiddenValueIsStoredAndNotifiedEvenWhenUnchanged)
     LocalEffect effect;
     for (double value : {3.5, 3.5, 0.0, kNaN}) {
         effect.requests.clear();
-        Set(effect, PARAM_HIDDEN_VALUE, value);
+        SetDouble(*effect, PARAM_HIDDEN_VALUE, value);
         EXPECT_EQ((Heard{{HOST_PARAMETER_CHANGED, PARAM_HIDDEN_VALUE}}), HeardSince(effect));
         double read = -1;
         EXPECT_EQ(1, effect->GetParameter(PARAM_HIDDEN_VALUE, &read));
@@ -308,7 +290,7 @@ TEST(Parameters, GetParameterWritesKnownIdsAndLeavesOthersAlone)
 TEST(Parameters, StatusTextOfTheDefaultDesign)
 {
     LocalEffect effect;
-    EXPECT_EQ("Angle 90.0 deg  -  Range [577.4 - 1732.1] Hz", StatusText(effect));
+    EXPECT_EQ("Angle 90.0 deg  -  Range [577.4 - 1732.1] Hz", StatusText(*effect));
 }
 
 TEST(Parameters, StatusTextFollowsTheShownValues)
@@ -330,7 +312,7 @@ TEST(Parameters, StatusTextFollowsTheShownValues)
         effect->shownAngle = c.angle;
         effect->shownLow = c.low;
         effect->shownHigh = c.high;
-        EXPECT_EQ(c.text, StatusText(effect));
+        EXPECT_EQ(c.text, StatusText(*effect));
     }
 }
 
@@ -430,13 +412,13 @@ TEST(Parameters, StepOfOtherIdsWritesNothing)
 TEST(Parameters, QStepsUpFromHalfThroughTheHost)
 {
     LocalEffect effect;
-    Set(effect, PARAM_Q_FACTOR, 0.5);
+    SetDouble(*effect, PARAM_Q_FACTOR, 0.5);
     const double expected[] = {0.6, 0.7, 0.7999999999999999, 0.8999999999999999, 0.9999999999999999, 1.5, 2.0};
     for (double next : expected) {
         double value = 1.0;
         ASSERT_EQ(1, effect->StepParameter(2, 1, PARAM_Q_FACTOR, &value));
         EXPECT_EQ(next, value);
-        Set(effect, PARAM_Q_FACTOR, value);
+        SetDouble(*effect, PARAM_Q_FACTOR, value);
         EXPECT_EQ(next, effect->qFactor);
     }
 }

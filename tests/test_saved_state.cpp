@@ -1,6 +1,7 @@
 // Saving and restoring an instance's state: the seven chunks, the filter put in force, and
 // damaged states that must leave the instance usable.
 #include "EffectHost.h"
+#include "HostCalls.h"
 #include "LocalEffect.h"
 #include "ModulePath.h"
 #include "ParameterRecords.h"
@@ -46,16 +47,6 @@ T Read(const Bytes& bytes)
     return value;
 }
 
-void Set(LocalEffect& effect, int id, double value)
-{
-    effect->SetParameter(id, &value, 0);
-}
-
-void SetBypass(LocalEffect& effect, uint8_t on)
-{
-    effect->SetParameter(PARAM_BYPASS, &on, 0);
-}
-
 Chunks Save(LocalEffect& effect)
 {
     effect.savedChunks.clear();
@@ -68,17 +59,6 @@ void Load(LocalEffect& effect, const Chunks& chunks)
     effect.chunksToLoad.assign(chunks.begin(), chunks.end());
     effect.requests.clear();
     effect->LoadState();
-}
-
-std::string StatusText(LocalEffect& effect)
-{
-    char text[PARAM_TEXT_SIZE + 32];
-    std::memset(text, 0x5A, sizeof text);
-    effect->GetParameter(PARAM_CURRENT_VALUE, text);
-    for (size_t i = PARAM_TEXT_SIZE; i < sizeof text; ++i)
-        EXPECT_EQ(0x5A, static_cast<unsigned char>(text[i])) << "written past the field";
-    EXPECT_NE(nullptr, std::memchr(text, 0, PARAM_TEXT_SIZE));
-    return std::string(text, strnlen(text, PARAM_TEXT_SIZE));
 }
 
 // The running filter's answer to a short signal; runs it, so its delay line moves on.
@@ -108,8 +88,8 @@ size_t Count(const LocalEffect& effect, int code)
 TEST(SavedState, SaveHandsOverSevenChunksStraightFromTheFields)
 {
     LocalEffect effect;
-    Set(effect, PARAM_ANGLE, 45);
-    SetBypass(effect, 1);
+    SetDouble(*effect, PARAM_ANGLE, 45);
+    SetByte(*effect, PARAM_BYPASS, 1);
     effect.requests.clear();
     const Chunks chunks = Save(effect);
 
@@ -137,14 +117,14 @@ TEST(SavedState, SaveHandsOverSevenChunksStraightFromTheFields)
 TEST(SavedState, LoadPutsTheSavedFilterInForceWithoutNotices)
 {
     LocalEffect saver;
-    Set(saver, PARAM_ANGLE, 45);
-    SetBypass(saver, 1);
+    SetDouble(*saver, PARAM_ANGLE, 45);
+    SetByte(*saver, PARAM_BYPASS, 1);
     ASSERT_EQ(0, saver->unstable);
     ASSERT_NE(0, saver->valid);
     const Chunks chunks = Save(saver);
 
     LocalEffect loader;
-    Set(loader, PARAM_ANGLE, -60);  // another filter in force before the restore
+    SetDouble(*loader, PARAM_ANGLE, -60);  // another filter in force before the restore
     Load(loader, chunks);
 
     const int sizes[] = {8, 1, 1, 1, 976, 8, 8};
@@ -167,7 +147,7 @@ TEST(SavedState, LoadPutsTheSavedFilterInForceWithoutNotices)
     EXPECT_EQ(saver->angleRad, loader->shownAngle);
     EXPECT_EQ(saver->rangeLow, loader->shownLow);
     EXPECT_EQ(saver->rangeHigh, loader->shownHigh);
-    EXPECT_EQ(StatusText(saver), StatusText(loader));
+    EXPECT_EQ(StatusText(*saver), StatusText(*loader));
 }
 
 TEST(SavedState, DefaultAngleComesBackAsExactlyNinety)
@@ -176,7 +156,7 @@ TEST(SavedState, DefaultAngleComesBackAsExactlyNinety)
     const Chunks chunks = Save(saver);
     EXPECT_EQ(HALF_PI, Read<double>(chunks[0]));
     LocalEffect loader;
-    Set(loader, PARAM_ANGLE, 10);
+    SetDouble(*loader, PARAM_ANGLE, 10);
     Load(loader, chunks);
     EXPECT_EQ(90.0, loader->angleDeg);
     EXPECT_EQ(HALF_PI, loader->angleRad);
@@ -191,7 +171,7 @@ TEST(SavedState, FlagsDecideWhetherTheRestoredFilterIsUsable)
     const Case cases[] = {{1, 1, false}, {0, 0, false}, {0, 1, false}, {1, 7, false},
                           {5, 0, true},  {255, 0, true}, {1, 0, true}};
     LocalEffect saver;
-    Set(saver, PARAM_ANGLE, 120);
+    SetDouble(*saver, PARAM_ANGLE, 120);
     Chunks chunks = Save(saver);
     for (const Case& c : cases) {
         chunks[2] = {c.valid};
@@ -206,14 +186,14 @@ TEST(SavedState, FlagsDecideWhetherTheRestoredFilterIsUsable)
             EXPECT_EQ(1u, Count(loader, HOST_MESSAGE));
             EXPECT_EQ(0, std::memcmp(saver->coefficients, loader->coefficients, kCoefficientBytes));
             EXPECT_EQ(saver->angleRad, loader->shownAngle);
-            EXPECT_EQ(StatusText(saver), StatusText(loader));
+            EXPECT_EQ(StatusText(*saver), StatusText(*loader));
         } else {
             EXPECT_EQ(0u, Count(loader, HOST_MESSAGE));
             EXPECT_TRUE(IsIdentity(loader->coefficients));
             EXPECT_EQ(0.0, loader->shownAngle);
             EXPECT_EQ(0.0, loader->shownLow);
             EXPECT_EQ(0.0, loader->shownHigh);
-            EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(loader));
+            EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(*loader));
             const std::vector<double> output = RunningFilterOutput(loader);
             EXPECT_EQ(1.0, output[0]);
             EXPECT_EQ(std::sin(0.37 * 5) * 0.5, output[5]) << "the identity runs";
@@ -227,8 +207,8 @@ TEST(SavedState, BandEdgesFollowTheCurrentFreqAndQButTheTextShowsTheRestoredOnes
     LocalEffect saver;
     const Chunks chunks = Save(saver);
     LocalEffect loader;
-    Set(loader, PARAM_CENTRAL_FREQ, 3000);
-    Set(loader, PARAM_Q_FACTOR, 2);
+    SetDouble(*loader, PARAM_CENTRAL_FREQ, 3000);
+    SetDouble(*loader, PARAM_Q_FACTOR, 2);
     const double low = loader->rangeLow, high = loader->rangeHigh;
     ASSERT_NE(saver->rangeLow, low);
     Load(loader, chunks);
@@ -238,19 +218,19 @@ TEST(SavedState, BandEdgesFollowTheCurrentFreqAndQButTheTextShowsTheRestoredOnes
     EXPECT_EQ(2.0, loader->qFactor);
     EXPECT_EQ(saver->rangeLow, loader->shownLow);
     EXPECT_EQ(saver->rangeHigh, loader->shownHigh);
-    EXPECT_EQ("Angle 90.0 deg  -  Range [577.4 - 1732.1] Hz", StatusText(loader));
+    EXPECT_EQ("Angle 90.0 deg  -  Range [577.4 - 1732.1] Hz", StatusText(*loader));
 }
 
 TEST(SavedState, ChunksTheHostLeavesUnfilledKeepTheirFields)
 {
     LocalEffect saver;
-    Set(saver, PARAM_ANGLE, -30);
-    SetBypass(saver, 1);
+    SetDouble(*saver, PARAM_ANGLE, -30);
+    SetByte(*saver, PARAM_BYPASS, 1);
     Chunks chunks = Save(saver);
     chunks[2] = {0};  // valid 0: not usable, if it arrives
     for (size_t given = 0; given <= 7; ++given) {
         LocalEffect loader;
-        Set(loader, PARAM_ANGLE, 75);
+        SetDouble(*loader, PARAM_ANGLE, 75);
         std::vector<double> before(loader->coefficients, loader->coefficients + FILTER_COEFFICIENT_COUNT);
         const double angleRad = loader->angleRad;
         Load(loader, Chunks(chunks.begin(), chunks.begin() + given));
@@ -317,24 +297,24 @@ TEST(SavedState, DamagedStatesLeaveTheInstanceRecoverable)
         Chunks{Bytes(3, 0xFF), Bytes(), Bytes{1}, Bytes{0}, Bytes(5, 0x7F)},
     };
     LocalEffect reference;
-    Set(reference, PARAM_ANGLE, 30);
+    SetDouble(*reference, PARAM_ANGLE, 30);
     const std::vector<double> expected = RunningFilterOutput(reference);
     int index = 0;
     for (const Chunks& state : cases) {
         SCOPED_TRACE(testing::Message() << "damaged state " << index++);
         LocalEffect effect;
         Load(effect, state);
-        const std::string text = StatusText(effect);
+        const std::string text = StatusText(*effect);
         EXPECT_LE(text.size(), 511u);
         double angle = 0;
         EXPECT_EQ(1, effect->GetParameter(PARAM_ANGLE, &angle));
 
-        Set(effect, PARAM_ANGLE, 30);
+        SetDouble(*effect, PARAM_ANGLE, 30);
         EXPECT_EQ(0, effect->unstable);
         EXPECT_NE(0, effect->valid);
         EXPECT_EQ(0, std::memcmp(reference->coefficients, effect->coefficients, kCoefficientBytes));
         EXPECT_EQ(expected, RunningFilterOutput(effect));
-        EXPECT_EQ(StatusText(reference), StatusText(effect));
+        EXPECT_EQ(StatusText(*reference), StatusText(*effect));
     }
 }
 
@@ -350,7 +330,7 @@ TEST(SavedState, RedesignAfterNonFiniteTapsRanStartsFromAClearDelayLine)
     };
     const Case cases[] = {{121, kNaN}, {kA0 + 1, -kNaN}, {60, kInf}, {1, -kInf}, {kA0, 0.0}, {kA0, kNaN}};
     LocalEffect reference;
-    Set(reference, PARAM_ANGLE, 30);
+    SetDouble(*reference, PARAM_ANGLE, 30);
     const std::vector<double> expected = RunningFilterOutput(reference);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "coefficient " << c.index << " = " << c.value);
@@ -363,24 +343,9 @@ TEST(SavedState, RedesignAfterNonFiniteTapsRanStartsFromAClearDelayLine)
         double out[3];
         for (int block = 0; block < 3; ++block)
             IirFilter(in + block, out + block, 1, effect->iirState);
-        Set(effect, PARAM_ANGLE, 30);
+        SetDouble(*effect, PARAM_ANGLE, 30);
         EXPECT_EQ(expected, RunningFilterOutput(effect));
     }
-}
-
-// One block through the instance's audio road.
-std::vector<double> ProcessBlock(LocalEffect& effect, std::vector<double> input)
-{
-    std::vector<double> output(input.size(), -7.0);
-    PinBuffer in{}, out{};
-    in.data = input.data();
-    in.length = static_cast<int32_t>(input.size());
-    out.data = output.data();
-    out.length = static_cast<int32_t>(output.size());
-    PinBuffer* inputs[1] = {&in};
-    PinBuffer* outputs[1] = {&out};
-    EXPECT_EQ(1, effect->Process(inputs, outputs, 0));
-    return output;
 }
 
 TEST(SavedState, StateSavedAfterABlowUpLoadsAsNotUsable)
@@ -388,7 +353,7 @@ TEST(SavedState, StateSavedAfterABlowUpLoadsAsNotUsable)
     LocalEffect saver;
     InstallFilter(*saver, ScaleTaps(1e20));  // every nonzero input sample blows up
     saver->Start();
-    ProcessBlock(saver, std::vector<double>(64, 0.5));
+    ProcessBlock(*saver, std::vector<double>(64, 0.5));
     saver->Stop();
     ASSERT_EQ(1, saver->unstable);
     const Chunks chunks = Save(saver);
@@ -405,13 +370,13 @@ TEST(SavedState, StateSavedAfterABlowUpLoadsAsNotUsable)
     EXPECT_EQ(0.0, loader->shownAngle);
     EXPECT_EQ(0.0, loader->shownLow);
     EXPECT_EQ(0.0, loader->shownHigh);
-    EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(loader));
+    EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(*loader));
 
     // The delayed pass-through runs: 59 samples of silence, then the input.
     std::vector<double> ramp(100);
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = 1.0 + static_cast<double>(i);
-    const std::vector<double> output = ProcessBlock(loader, ramp);
+    const std::vector<double> output = ProcessBlock(*loader, ramp);
     for (size_t i = 0; i < ramp.size(); ++i)
         ASSERT_EQ(i < 59 ? 0.0 : ramp[i - 59], output[i]) << i;
     loader->Stop();

@@ -1,5 +1,6 @@
 // The signal primitives against their common definitions.
 #include "AllocationCounter.h"
+#include "ReferenceRecursion.h"
 #include "SignalPrimitives.h"
 
 #include <gtest/gtest.h>
@@ -154,25 +155,6 @@ TEST(VectorOps, DivideComplexInPlace)
     EXPECT_TRUE(std::isnan(values[2].re));
 }
 
-// Difference equation sum a_k y[n-k] = sum b_k x[n-k], in long double.
-std::vector<double> Reference(const std::vector<double>& taps, int order, const std::vector<double>& x)
-{
-    std::vector<long double> y(x.size());
-    std::vector<double> out(x.size());
-    const double a0 = taps[order + 1];
-    for (size_t n = 0; n < x.size(); ++n) {
-        long double acc = 0;
-        for (int k = 0; k <= order && static_cast<size_t>(k) <= n; ++k) {
-            acc += taps[k] * static_cast<long double>(x[n - k]);
-            if (k > 0)
-                acc -= taps[order + 1 + k] * y[n - k];
-        }
-        y[n] = acc / a0;
-        out[n] = static_cast<double>(y[n]);
-    }
-    return out;
-}
-
 TEST(Iir, FollowsTheDifferenceEquationAcrossBlocks)
 {
     const int order = 4;
@@ -185,7 +167,7 @@ TEST(Iir, FollowsTheDifferenceEquationAcrossBlocks)
     IirFilter(x.data(), y.data(), 100, state);
     IirFilter(x.data() + 100, y.data() + 100, 1, state);
     IirFilter(x.data() + 101, y.data() + 101, 199, state);
-    const std::vector<double> expected = Reference(taps, order, x);
+    const std::vector<double> expected = RecursionInLongDouble(taps, order, x);
     for (int n = 0; n < 300; ++n)
         ASSERT_NEAR(expected[n], y[n], 1e-13) << n;
 

@@ -2,6 +2,7 @@
 // status for a damaged file.
 #include "ModulePath.h"
 #include "StateFile.h"
+#include "TempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ StateChunks SampleChunks()
     for (size_t i = 0; i < chunks[4].size(); ++i)
         chunks[4][i] = static_cast<uint8_t>(i * 7);
     return chunks;
-}
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes)

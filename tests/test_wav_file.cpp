@@ -1,5 +1,6 @@
 // The host's WAVE files: round trips of every format, the bytes of a plain header, PCM
 // clipping, and damaged, truncated or unsupported files refused with a message.
+#include "TempPath.h"
 #include "WavFile.h"
 
 #include <windows.h>
@@ -347,13 +348,6 @@ TEST(WavEncode, RefusesWhatAFileCannotHold)
 }
 
 // ---- Files. ----
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
-}
 
 TEST(WavFiles, WriteAndReadBack)
 {

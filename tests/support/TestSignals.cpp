@@ -3,6 +3,7 @@
 #include "PlugIn.h"
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <random>
 
@@ -54,6 +55,22 @@ std::vector<double> Noise(size_t count, unsigned seed)
     for (auto& s : samples)
         s = uniform(random);
     return samples;
+}
+
+double Rms(const std::vector<double>& samples, size_t from)
+{
+    double sum = 0.0;
+    for (size_t k = from; k < samples.size(); ++k)
+        sum += samples[k] * samples[k];
+    return std::sqrt(sum / (samples.size() - from));
+}
+
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, std::fabs(a[i] - b[i]));
+    return worst;
 }
 
 void InstallFilter(PlugIn& effect, const std::vector<double>& taps)

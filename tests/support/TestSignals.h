@@ -18,6 +18,11 @@ std::vector<double> DelayTaps(int delay);
 // Uniform noise in [-1, 1) from a fixed seed.
 std::vector<double> Noise(std::size_t count, unsigned seed);
 
+// Root mean square of the samples from `from` on.
+double Rms(const std::vector<double>& samples, std::size_t from = 0);
+// Largest magnitude of a[i] - b[i] over a's samples (b at least as long).
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b);
+
 // Puts `taps` in force on the instance as a usable design: coefficients, running filter
 // (delay line kept), valid = 1, unstable = 0.
 void InstallFilter(PlugIn& effect, const std::vector<double>& taps);
