@@ -1,6 +1,7 @@
 // Band edges, the design grid, the coefficient layout and the designed filter itself, checked
 // against an independent evaluation of its frequency response.
 #include "AllocationCounter.h"
+#include "DesignChecks.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
 #include "ReferenceRecursion.h"
@@ -211,12 +212,7 @@ TEST(DesignStability, ZeroInsideTheUnitCircleIsUnstable)
     const Setting s{44100, 1000, 5, 60};
     Design(*effect, s);
     EXPECT_EQ(1, effect->unstable);
-    EXPECT_EQ(0.0, effect->shownAngle);
-    EXPECT_EQ(0.0, effect->shownLow);
-    EXPECT_EQ(0.0, effect->shownHigh);
-    double identity[FILTER_COEFFICIENT_COUNT];
-    SetIdentityCoefficients(identity);
-    EXPECT_EQ(0, std::memcmp(identity, effect->coefficients, sizeof identity));
+    EXPECT_TRUE(HoldsNoUsableDesign(*effect));
 
     // The rejected coefficients themselves: their impulse response keeps growing.
     double raw[FILTER_COEFFICIENT_COUNT];

@@ -767,6 +767,25 @@ TEST(StartStop, DestroyingAStartedInstanceReleasesEverything)
 
 // ---- In place, overlapping in part, and allocations. ----
 
+// The roads through Process: the filter, the delayed pass-through, and a blow-up in the first
+// block with the pass-through after it.
+struct ProcessPath {
+    const char* name;
+    bool bypass;
+    double blowUpGain;  // 0: the default design
+};
+const ProcessPath PROCESS_PATHS[] = {
+    {"filter", false, 0.0}, {"pass-through", true, 0.0}, {"blow-up, then pass-through", false, 1e16}};
+
+// A started instance on the path.
+void StartOnPath(PlugIn& effect, const ProcessPath& path)
+{
+    effect.bypass = path.bypass ? 1 : 0;
+    if (path.blowUpGain != 0.0)
+        InstallFilter(effect, ScaleTaps(path.blowUpGain));
+    effect.Start();
+}
+
 TEST(InPlace, SameOutputAsSeparateBuffersOnBothPaths)
 {
     const std::vector<int> blocks = {512, 1, 58, 59, 60, 200, 17};
@@ -793,22 +812,12 @@ TEST(PartOverlap, SameOutputAsSeparateBuffersOnEveryPath)
 {
     const std::vector<int> blocks = {512, 1, 58, 59, 60, 200, 17};
     const auto input = Noise(3000, 25);
-    struct PathCase {
-        const char* name;
-        bool bypass;
-        double blowUpGain;  // 0: the default design
-    };
-    for (const PathCase& c : {PathCase{"filter", false, 0.0}, PathCase{"pass-through", true, 0.0},
-                              PathCase{"blow-up, then pass-through", false, 1e16}}) {
+    for (const ProcessPath& c : PROCESS_PATHS) {
         for (const int shift : {1, 2, 3, 7, 58, 59, 60, 61, 100, -1, -2, -3, -7, -58, -59, -60, -61, -100}) {
             SCOPED_TRACE(std::string(c.name) + ", output shifted by " + std::to_string(shift));
             LocalEffect separate, shared;
-            for (PlugIn* effect : {separate.get(), shared.get()}) {
-                effect->bypass = c.bypass ? 1 : 0;
-                if (c.blowUpGain != 0.0)
-                    InstallFilter(*effect, ScaleTaps(c.blowUpGain));
-                effect->Start();
-            }
+            StartOnPath(*separate, c);
+            StartOnPath(*shared, c);
             const auto expected = RunInBlocks(*separate, input, blocks);
             ASSERT_EQ(RunInBlocks(*shared, input, blocks, shift), expected);
             if (c.bypass) {
@@ -825,19 +834,10 @@ TEST(Allocations, NoneDuringProcess)
 {
     const auto input = Noise(4096, 20);
     std::vector<double> output(input.size());
-    struct PathCase {
-        const char* name;
-        bool bypass;
-        double blowUpGain;  // 0: the default design
-    };
-    for (const PathCase& c : {PathCase{"filter", false, 0.0}, PathCase{"pass-through", true, 0.0},
-                              PathCase{"blow-up", false, 1e16}}) {
+    for (const ProcessPath& c : PROCESS_PATHS) {
         SCOPED_TRACE(c.name);
         LocalEffect effect;
-        effect->bypass = c.bypass ? 1 : 0;
-        if (c.blowUpGain != 0.0)
-            InstallFilter(*effect, ScaleTaps(c.blowUpGain));
-        effect->Start();
+        StartOnPath(*effect, c);
         AllocationScope scope;
         for (const int n : {512, 1, 58, 59, 60, 300})
             for (size_t at = 0; at + n <= input.size(); at += 2048)

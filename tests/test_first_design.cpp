@@ -1,4 +1,5 @@
 // The design that a new instance makes while it is built.
+#include "DesignChecks.h"
 #include "EffectHost.h"
 #include "LocalEffect.h"
 #include "ModulePath.h"
@@ -117,11 +118,7 @@ TEST(FirstDesign, FailedDesignLeavesTheIdentityAndNoMessage)
 
     LocalEffect effect(0);
     EXPECT_EQ(1, effect->unstable);
-    EXPECT_EQ(0.0, effect->shownAngle);
-    EXPECT_EQ(0.0, effect->shownLow);
-    EXPECT_EQ(0.0, effect->shownHigh);
-    for (int i = 0; i < FILTER_COEFFICIENT_COUNT; ++i)
-        EXPECT_EQ(i == 0 || i == 61 ? 1.0 : 0.0, effect->coefficients[i]) << i;
+    EXPECT_TRUE(HoldsNoUsableDesign(*effect));
     double ramp[4] = {1, 2, 3, 4}, out[4];
     IirFilter(ramp, out, 4, effect->iirState);
     for (int i = 0; i < 4; ++i)

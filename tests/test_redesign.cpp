@@ -1,4 +1,5 @@
 // The redesign's hand-over to the running filter and what the host sees of it.
+#include "DesignChecks.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
 
@@ -84,11 +85,7 @@ TEST(Redesign, FailureInstallsTheIdentityAndClearsTheDelayLine)
     effect->Redesign();
     ExpectRequestsOfOneRedesign(effect);
     EXPECT_EQ(1, effect->unstable);
-    EXPECT_EQ(0.0, effect->shownAngle);
-    EXPECT_EQ(0.0, effect->shownLow);
-    EXPECT_EQ(0.0, effect->shownHigh);
-    for (int i = 0; i < FILTER_COEFFICIENT_COUNT; ++i)
-        EXPECT_EQ(i == 0 || i == 61 ? 1.0 : 0.0, effect->coefficients[i]) << i;
+    EXPECT_TRUE(HoldsNoUsableDesign(*effect));
 
     for (double v : Filter(*effect, std::vector<double>(64, 0.0)))
         ASSERT_EQ(0.0, v);

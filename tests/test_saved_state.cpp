@@ -1,5 +1,6 @@
 // Saving and restoring an instance's state: the seven chunks, the filter put in force, and
 // damaged states that must leave the instance usable.
+#include "DesignChecks.h"
 #include "EffectHost.h"
 #include "HostCalls.h"
 #include "LocalEffect.h"
@@ -70,14 +71,6 @@ std::vector<double> RunningFilterOutput(LocalEffect& effect)
         input[i] = std::sin(0.37 * static_cast<double>(i)) * 0.5;
     IirFilter(input.data(), output.data(), static_cast<int>(input.size()), effect->iirState);
     return output;
-}
-
-bool IsIdentity(const double* coefficients)
-{
-    for (int i = 0; i < FILTER_COEFFICIENT_COUNT; ++i)
-        if (coefficients[i] != (i == 0 || i == kA0 ? 1.0 : 0.0))
-            return false;
-    return true;
 }
 
 size_t Count(const LocalEffect& effect, int code)
@@ -189,10 +182,7 @@ TEST(SavedState, FlagsDecideWhetherTheRestoredFilterIsUsable)
             EXPECT_EQ(StatusText(*saver), StatusText(*loader));
         } else {
             EXPECT_EQ(0u, Count(loader, HOST_MESSAGE));
-            EXPECT_TRUE(IsIdentity(loader->coefficients));
-            EXPECT_EQ(0.0, loader->shownAngle);
-            EXPECT_EQ(0.0, loader->shownLow);
-            EXPECT_EQ(0.0, loader->shownHigh);
+            EXPECT_TRUE(HoldsNoUsableDesign(*loader));
             EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(*loader));
             const std::vector<double> output = RunningFilterOutput(loader);
             EXPECT_EQ(1.0, output[0]);
@@ -366,10 +356,7 @@ TEST(SavedState, StateSavedAfterABlowUpLoadsAsNotUsable)
     EXPECT_EQ(0u, Count(loader, HOST_MESSAGE));
     EXPECT_EQ(0u, Count(loader, HOST_PARAMETER_CHANGED));
     EXPECT_EQ(1, loader->unstable);
-    EXPECT_TRUE(IsIdentity(loader->coefficients));
-    EXPECT_EQ(0.0, loader->shownAngle);
-    EXPECT_EQ(0.0, loader->shownLow);
-    EXPECT_EQ(0.0, loader->shownHigh);
+    EXPECT_TRUE(HoldsNoUsableDesign(*loader));
     EXPECT_EQ("WARNING: Unstable Coefficients!", StatusText(*loader));
 
     // The delayed pass-through runs: 59 samples of silence, then the input.
