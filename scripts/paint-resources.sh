@@ -6,10 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORV_BUILD_DIR:-$root/build}
-prefix=$(bash "$root/scripts/setup.sh" | tail -n 1)
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DMORV_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target paint-panel-resources -j 8
+bash "$root/scripts/build.sh" --target paint-panel-resources
 source "$root/scripts/wine-env.sh"
 trap morv_wine_stop EXIT
 morv_wine_start "$build/wineprefix"
