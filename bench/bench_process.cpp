@@ -1,8 +1,8 @@
 // Block processing per sample: the filter path and the delayed pass-through of
 // PlugIn::Process at three block lengths, beside a plain scalar transposed direct form II
 // loop over the same coefficients, and the IIR filter's kernels on their own.
-#include "EffectHost.h"
 #include "IirFilterKernels.h"
+#include "LocalEffect.h"
 #include "PlugIn.h"
 #include "TestSignals.h"
 
@@ -12,44 +12,27 @@
 
 namespace {
 
-// An instance made in this process with a host that answers the block length.
-class BenchHost : public host::HostRecorder {
-public:
-    explicit BenchHost(int block) : HostRecorder(Settings{48000, block, nullptr, 0})
-    {
-        BeginCreate();
-        plugin = new PlugIn(reinterpret_cast<HostCallback>(Callback()), 0, nullptr);
-        EndCreate(static_cast<KYEffect*>(plugin));
-        InstallFilter(*plugin, AllPassTaps(0.97));
-        plugin->bypass = 0;
-    }
-    ~BenchHost() override
-    {
-        plugin->ScalarDeletingDestructor(1);
-        Forget();
-    }
-    PlugIn* plugin;
-};
-
 void RunProcess(benchmark::State& state, bool bypass)
 {
     const int block = static_cast<int>(state.range(0));
-    BenchHost host(block);
-    host.plugin->bypass = bypass ? 1 : 0;
-    host.plugin->Start();
+    // An instance made in this process with a host that answers the block length.
+    LocalEffect effect(LocalEffect::Settings{48000, block, nullptr, 0});
+    InstallFilter(*effect, AllPassTaps(0.97));
+    effect->bypass = bypass ? 1 : 0;
+    effect->Start();
     std::vector<double> input = Noise(block, 11), output(block);
     PinBuffer in{input.data(), 2, 1, {}, block, block};
     PinBuffer out{output.data(), 2, 1, {}, block, block};
     PinBuffer* ins[1] = {&in};
     PinBuffer* outs[1] = {&out};
     for (auto _ : state) {
-        host.plugin->Process(ins, outs, 0);
+        effect->Process(ins, outs, 0);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    if (host.plugin->unstable)
+    if (effect->unstable)
         state.SkipWithError("the filter blew up");
-    host.plugin->Stop();
+    effect->Stop();
     state.counters["ns_per_sample"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
