@@ -3,20 +3,22 @@
 // and the draggable markers' mapping. Each class builds its scale from the rectangle and the
 // ranges its constructor was given.
 //
-// The two mappings differ, and both are kept as they are:
-// - The graph spreads log10 of its x range over right - left columns from the left edge and its
-//   y range over bottom - top rows upward about the middle row, so y = 0 lies on the middle row
-//   whatever the range, and the ends of the ranges on the plot's edges. It works from the
+// The two mappings differ: the graph measures the span between the plot's edges, the markers
+// count the plot's pixels (columns left to right inclusive are right - left + 1 of them).
+// - The graph spreads log10 of its x range over right - left columns from the left edge, so
+//   xMin and xMax land on the left and right edges, and its y range over bottom - top rows
+//   upward about the middle row, so y = 0 lies on the middle row whatever the range (a
+//   symmetric one puts its ends on the top and bottom edges). It works from the
 //   single-precision ranges the graph keeps, and GDI+ applies it to the curve as a world
 //   transform, pen width included.
 // - The markers spread theirs over one column and one row more (right - left + 1 and
 //   bottom - top + 1) from the left and top edges, in double precision and on whole pixels,
 //   with log10 taken of x + 1e-18 so that 0 Hz still maps. xMax lands one column right of the
 //   plot and yMin one row below it.
-// A marker's pixel is turned back into the values a drag hands to the effect, so the markers'
-// mapping fixes every value a drag can set; the graph's fixes where the curve and the painted
-// scale stand. A marker can therefore stand up to one pixel right of or below the curve point
-// with the same values.
+// Both are kept as they are: a marker's pixel is turned back into the values a drag hands to
+// the effect, so the markers' mapping fixes every value a drag can set, and the graph's fixes
+// where the curve and the painted scale stand. A marker can therefore stand up to one pixel
+// right of or below the curve point with the same values.
 #pragma once
 
 #include <windows.h>
