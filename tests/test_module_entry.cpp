@@ -1,6 +1,7 @@
 // The module as a host sees it: exports, default properties, creation and slot 0.
 #include "EffectHost.h"
 #include "ModulePath.h"
+#include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ protected:
     void* Load() { return module.loadEffect(reinterpret_cast<void*>(&AnswerRate), 0, nullptr); }
     static HWND PanelOf(void* effect) { return host::CallSlot<HWND>(effect, host::kSlotGetWindowHandle); }
     // The window class that the module's panels share, registered while one of them lives.
-    bool PanelClassRegistered() const
-    {
-        WNDCLASSA info;
-        return GetClassInfoA(module.Handle(), "KY_MYBASEWND", &info) != 0;
-    }
+    bool PanelClassRegistered() const { return ::PanelClassRegistered(module.Handle()); }
 
     // Two instances destroyed one after the other by `destroy`: each takes its panel window
     // with it and leaves the other's, and the last one takes the window class too.

@@ -101,8 +101,7 @@ protected:
 
 bool ClassRegistered()
 {
-    WNDCLASSA info;
-    return GetClassInfoA(GetModuleHandleA(nullptr), "KY_MYBASEWND", &info) != 0;
+    return PanelClassRegistered(GetModuleHandleA(nullptr));
 }
 
 constexpr LRESULT KEY_RESULT = 0x5A5A;

@@ -26,6 +26,12 @@ GdiplusSession::~GdiplusSession()
     Gdiplus::GdiplusShutdown(token);
 }
 
+bool PanelClassRegistered(HMODULE module)
+{
+    WNDCLASSA info;
+    return GetClassInfoA(module, "KY_MYBASEWND", &info) != 0;
+}
+
 Picture Capture(HDC dc, RECT area)
 {
     Picture picture;

@@ -14,6 +14,9 @@ void UseProgramResources();
 // True when the background bitmap resource is linked into the program.
 bool HasPanelBitmap();
 
+// True while the panels' window class "KY_MYBASEWND" is registered for module.
+bool PanelClassRegistered(HMODULE module);
+
 // GDI+ started for its lifetime.
 class GdiplusSession {
 public:
