@@ -85,6 +85,9 @@ void KYGraph::Draw(int)
 // The straight runs P0-P1-P2, P3-P4 and P5-P6-P7, joined by two corners. The corners follow
 // the sign of P3.y: a flat run over P2..P5 when it is 0, otherwise quarter ellipses that run
 // from P2 to P3 (centre (P3.x, P2.y)) and from P4 to P5 (centre (P4.x, P5.y)).
+// The runs are drawn as polylines, which is what a cardinal spline of tension 0 is; Wine's
+// GdipDrawCurve2 rounds the spline's end control points to whole world units (decades here)
+// and bows such a run out by tens of pixels.
 void KYGraph::StrokeOutline(GpGraphics* graphics, const DataSet& set)
 {
     const PointF* p = set.vertices;
@@ -94,19 +97,19 @@ void KYGraph::StrokeOutline(GpGraphics* graphics, const DataSet& set)
     const REAL a2 = std::fabs(p[4].Y - p[5].Y);
     const REAL b2 = std::fabs(p[5].X - p[4].X);
 
-    GdipDrawCurve2(graphics, pen, &p[0], 3, 0.0f);
+    GdipDrawLines(graphics, pen, &p[0], 3);
     if (p[3].Y == 0.0f)
-        GdipDrawCurve2(graphics, pen, &p[2], 4, 0.0f);
+        GdipDrawLines(graphics, pen, &p[2], 4);
     else if (p[3].Y > 0.0f)
         GdipDrawArc(graphics, pen, p[2].X, p[2].Y - a1, 2.0f * b1, 2.0f * a1, 180.0f, -90.0f);
     else
         GdipDrawArc(graphics, pen, p[2].X, p[2].Y - a1, 2.0f * b1, 2.0f * a1, 180.0f, 90.0f);
-    GdipDrawCurve2(graphics, pen, &p[3], 2, 0.0f);
+    GdipDrawLines(graphics, pen, &p[3], 2);
     if (p[3].Y == 0.0f)
-        GdipDrawCurve2(graphics, pen, &p[2], 4, 0.0f);
+        GdipDrawLines(graphics, pen, &p[2], 4);
     else if (p[3].Y > 0.0f)
         GdipDrawArc(graphics, pen, p[4].X - b2, p[5].Y - a2, 2.0f * b2, 2.0f * a2, 90.0f, -90.0f);
     else
         GdipDrawArc(graphics, pen, p[4].X - b2, p[5].Y - a2, 2.0f * b2, 2.0f * a2, 270.0f, 90.0f);
-    GdipDrawCurve2(graphics, pen, &p[5], 3, 0.0f);
+    GdipDrawLines(graphics, pen, &p[5], 3);
 }
