@@ -22,9 +22,8 @@ constexpr COLORREF GROUND = RGB(0, 0, 0);
 constexpr float THIN_PEN = 0.01f;  // about one pixel wide, however the world transform scales it
 const RECT CLIENT = {0, 0, 513, 200};
 
-// Curve points whose coordinates are whole numbers: Wine's GDI+ rounds the end control points
-// of a cardinal spline to whole numbers, which bends a straight run of tension 0 between points
-// with fractions (up to half a decade here); with whole numbers it draws them straight.
+// Curve points whose coordinates are whole numbers (whole decades, whole degrees), so the
+// pixels the tests expect follow plainly from the mapping.
 struct Curve {
     double xs[8];
     double ys[8];
