@@ -97,11 +97,13 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
                                 option == "--angle" || option == "--freq" || option == "--q" ||
                                 option == "--bypass" || option == "--load-state" || option == "--save-state" ||
                                 option == "--panel-image" || option == "--in" || option == "--out";
+        if (!takesValue && option.compare(0, 1, "-") == 0) {
+            // Whether it takes a value is unknown, so what follows cannot be read.
+            found.push_back("unknown option " + option + " (morv-host --help lists the options)");
+            break;
+        }
         if (!takesValue) {
-            if (option.compare(0, 1, "-") == 0)
-                found.push_back("unknown option " + option + " (morv-host --help lists the options)");
-            else
-                found.push_back("unexpected argument \"" + option + "\" (files are given with --in and --out)");
+            found.push_back("unexpected argument \"" + option + "\" (files are given with --in and --out)");
             continue;
         }
         // A value that looks like the next option is missing.

@@ -29,8 +29,8 @@ bool ParseFiniteNumber(const std::string& text, double* value);
 bool ParseWholeNumber(const std::string& text, long long* value);
 
 // Reads the arguments (without the program's name) into *line. False, with one line per
-// problem in *problems, for an unknown option, a missing or unusable value, or an option that
-// takes one value given twice. --help makes the rest go unchecked.
+// problem in *problems, for an unknown option (which ends the reading), a missing or unusable
+// value, or an option that takes one value given twice. --help makes the rest go unchecked.
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
                       std::vector<std::string>* problems);
 
