@@ -2,6 +2,7 @@
 // damage, and the program's exit status for a damaged file.
 #include "HostProgram.h"
 #include "StateFile.h"
+#include "StateFileVersion1.h"
 
 #include <gtest/gtest.h>
 
@@ -48,22 +49,6 @@ SavedState ChunksOnly(const StateChunks& chunks)
     SavedState state;
     state.chunks = chunks;
     return state;
-}
-
-// A file of the first format: header, chunk count, chunks.
-Bytes EncodeVersion1(const StateChunks& chunks)
-{
-    Bytes out = {'M', 'O', 'R', 'V', 'S', 'T', 'A', 'T', 1, 0, 0, 0};
-    auto word = [&](uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<uint8_t>(value >> shift));
-    };
-    word(static_cast<uint32_t>(chunks.size()));
-    for (const Bytes& chunk : chunks) {
-        word(static_cast<uint32_t>(chunk.size()));
-        out.insert(out.end(), chunk.begin(), chunk.end());
-    }
-    return out;
 }
 
 std::string TempPath(const char* name)
@@ -117,20 +102,20 @@ TEST(StateFile, AFileOfTheFirstFormatStillReads)
 {
     const Bytes first = {'M', 'O', 'R', 'V', 'S', 'T', 'A', 'T', 1, 0, 0, 0, 2, 0, 0, 0,
                          2,   0,   0,   0,   0xAA, 0xBB, 0, 0, 0, 0};
-    EXPECT_EQ(first, EncodeVersion1({Bytes{0xAA, 0xBB}, Bytes{}}));
+    EXPECT_EQ(first, EncodeStateFileVersion1({Bytes{0xAA, 0xBB}, Bytes{}}));
     SavedState state;
     std::string error;
     ASSERT_TRUE(host::DecodeStateFile(first, &state, &error)) << error;
     EXPECT_EQ(1u, state.version);
     EXPECT_TRUE(state.parameters.empty());
     EXPECT_EQ((StateChunks{Bytes{0xAA, 0xBB}, Bytes{}}), state.chunks);
-    ASSERT_TRUE(host::DecodeStateFile(EncodeVersion1(SampleChunks()), &state, &error)) << error;
+    ASSERT_TRUE(host::DecodeStateFile(EncodeStateFileVersion1(SampleChunks()), &state, &error)) << error;
     EXPECT_EQ(SampleChunks(), state.chunks);
 }
 
 TEST(StateFile, EveryTruncationIsRefused)
 {
-    for (const Bytes& whole : {host::EncodeStateFile(SampleState()), EncodeVersion1(SampleChunks())}) {
+    for (const Bytes& whole : {host::EncodeStateFile(SampleState()), EncodeStateFileVersion1(SampleChunks())}) {
         for (size_t length = 0; length < whole.size(); ++length) {
             SavedState state = SampleState();
             std::string error;
@@ -175,7 +160,7 @@ TEST(StateFile, DamagedHeadersAndLengthsAreRefused)
                           {20, 7}, {32, 6}, {chunksAt, 8}, {chunksAt + 3, 0x80}, {chunksAt + 4, 9}});
     // Version 1: magic, version, count (too large and too small), first chunk length (too
     // large, too small).
-    ExpectRefused(EncodeVersion1(SampleChunks()),
+    ExpectRefused(EncodeStateFileVersion1(SampleChunks()),
                   {{0, 'X'}, {7, 0}, {8, 3}, {12, 8}, {15, 0x80}, {12, 6}, {16, 9}, {19, 0xFF}, {16, 7}});
     SavedState state;
     std::string error;

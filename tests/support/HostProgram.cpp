@@ -38,12 +38,12 @@ std::string Quoted(const std::string& path)
     return "\"" + path + "\"";
 }
 
-HostRun RunHostProgram(const std::string& arguments)
+HostRun RunHostProgram(const std::string& arguments, bool withModule)
 {
     const std::string module = MorvModulePath();
     const std::string folder = module.substr(0, module.find_last_of("\\/") + 1);
     const std::string command =
-        Quoted(folder + "host\\morv-host.exe") + " --module " + Quoted(module) + " " + arguments;
+        Quoted(folder + "host\\morv-host.exe") + (withModule ? " --module " + Quoted(module) : "") + " " + arguments;
     const std::string outPath = TemporaryName(), errPath = TemporaryName();
     HANDLE out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);

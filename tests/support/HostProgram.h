@@ -14,9 +14,9 @@ struct HostRun {
     std::string err;            // and on its standard error
 };
 
-// Runs the program beside the module with `--module <module>` and then `arguments` (one
-// command-line text, quoted as needed), in the current folder.
-HostRun RunHostProgram(const std::string& arguments);
+// Runs the program beside the module with `--module <module>` (unless withModule is false)
+// and then `arguments` (one command-line text, quoted as needed), in the current folder.
+HostRun RunHostProgram(const std::string& arguments, bool withModule = true);
 
 // A path in double quotes, for a command line.
 std::string Quoted(const std::string& path);
