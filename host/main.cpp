@@ -11,6 +11,7 @@
 #include "StateFile.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,7 @@ bool ReadInputs(const host::CommandLine& line, const host::AudioRunConfig& confi
     return problems->empty();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     host::CommandLine line;
     std::vector<std::string> problems;
@@ -122,7 +121,7 @@ int main(int argc, char** argv)
     settings.sampleRate = config.settings.sampleRate;
     settings.blockSize = config.settings.blockSize;
     settings.asked = line.parameters;
-    settings.state = config.loadState ? &inputs.state : nullptr;
+    settings.state = config.loadState ? &config.state : nullptr;
     settings.statePath = line.loadPath;
     host::RunSummary run;
     int status = EXIT_DONE;
@@ -203,4 +202,16 @@ int main(int argc, char** argv)
     }
     host::PrintRun(stdout, run);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return EXIT_FAILED;
+    }
 }
