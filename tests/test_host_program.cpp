@@ -357,11 +357,12 @@ TEST(HostProgram, TheSummarySaysWhatTheEffectDid)
         EXPECT_EQ("", run.err) << c.name;
         for (const auto& line : c.lines)
             EXPECT_EQ(line.second, SummaryLine(run.out, line.first)) << c.name << ", " << line.first;
-        // No request trace, no raw pointers, no 17-digit numbers.
+        // No request trace, no raw pointers, no 17-digit numbers such as 0.69999999999999996.
         EXPECT_EQ(std::string::npos, run.out.find("HOST_")) << c.name;
+        EXPECT_EQ(std::string::npos, run.out.find("b=")) << c.name;
         EXPECT_EQ(std::string::npos, run.out.find("59.0146")) << c.name;
-        for (const std::string& line : {run.out})
-            EXPECT_EQ(std::string::npos, line.find("0000000")) << c.name;
+        EXPECT_EQ(std::string::npos, run.out.find("9999999")) << c.name;
+        EXPECT_EQ(std::string::npos, run.out.find("0000001")) << c.name;
     }
     // The trace shows every call and what the effect asked, the summary after it.
     const HostRun traced = RunHostProgram("--trace --angle 30");
