@@ -13,7 +13,6 @@ namespace host {
 
 namespace {
 
-constexpr int MAX_BLOCK = 1 << 20;  // samples; the effect's work buffer is 8 bytes a sample
 constexpr unsigned TEST_SIGNAL_SEED = 1;
 const char DELAY_LINE[] = "Delay (Sample):";
 
@@ -23,6 +22,16 @@ bool Fail(std::string* error, const std::string& text)
         *error = text;
     return false;
 }
+
+double Rms(const std::vector<double>& samples)
+{
+    double sum = 0.0;
+    for (double s : samples)
+        sum += s * s;
+    return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
+}
+
+}  // namespace
 
 const char* FormatName(const WavAudio& audio)
 {
@@ -35,35 +44,6 @@ const char* FormatName(const WavAudio& audio)
     return "?";
 }
 
-void PrintRequests(std::FILE* log, const HostedEffect& effect, size_t from)
-{
-    if (!log)
-        return;
-    for (size_t i = from; i < effect.requests.size(); ++i)
-        std::fprintf(log, "    %s\n", Describe(effect.requests[i]).c_str());
-    if (from == effect.requests.size())
-        std::fprintf(log, "    (nothing)\n");
-}
-
-// The restore, then the parameters in the order given, as the host's user set them.
-void SetUp(HostedEffect& effect, const AudioRunConfig& config)
-{
-    if (config.loadState) {
-        effect.chunksToLoad.assign(config.state.begin(), config.state.end());
-        effect.LoadState();
-        effect.chunksToLoad.clear();
-    }
-    for (const ParameterSetting& set : config.parameters) {
-        if (set.id == kParamBypass) {
-            uint8_t byte = set.value != 0.0 ? 1 : 0;
-            effect.SetParameter(set.id, &byte);
-        } else {
-            effect.SetDouble(set.id, set.value);
-        }
-    }
-}
-
-// The delay the effect announced on its last "Delay (Sample)" line, if any.
 bool ReportedDelay(const HostedEffect& effect, double* delay)
 {
     bool found = false;
@@ -79,16 +59,6 @@ bool ReportedDelay(const HostedEffect& effect, double* delay)
     }
     return found;
 }
-
-double Rms(const std::vector<double>& samples)
-{
-    double sum = 0.0;
-    for (double s : samples)
-        sum += s * s;
-    return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
-}
-
-}  // namespace
 
 WavAudio TestSignal(int sampleRate)
 {
@@ -106,43 +76,61 @@ WavAudio TestSignal(int sampleRate)
     return audio;
 }
 
+bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error)
+{
+    if (config.inPath.empty()) {
+        *input = TestSignal(config.settings.sampleRate);
+        return true;
+    }
+    return ReadWavFile(config.inPath, input, error);
+}
+
 bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavAudio& input, WavAudio* output,
-                  AudioRunResult* result, std::string* error, std::FILE* log)
+                  AudioRunResult* result, std::string* error, std::FILE* trace)
 {
     const int block = config.settings.blockSize;
-    if (block < 1 || block > MAX_BLOCK)
-        return Fail(error, "block length " + std::to_string(block) + " outside 1 to " + std::to_string(MAX_BLOCK));
+    if (block < MIN_BLOCK || block > MAX_BLOCK)
+        return Fail(error, "block length " + std::to_string(block) + " outside " + std::to_string(MIN_BLOCK) + " to " +
+                               std::to_string(MAX_BLOCK));
+    if (input.sampleRate < MIN_SAMPLE_RATE || input.sampleRate > MAX_SAMPLE_RATE)
+        return Fail(error, "sample rate " + std::to_string(input.sampleRate) + " Hz outside " +
+                               std::to_string(MIN_SAMPLE_RATE) + " to " + std::to_string(MAX_SAMPLE_RATE) + " Hz");
     if (input.channels.empty())
         return Fail(error, "the audio has no channels");
     const size_t frames = input.Frames();
     HostRecorder::Settings settings = config.settings;
     settings.sampleRate = input.sampleRate;
+    InstanceSetUp setUp;
+    setUp.state = config.loadState ? &config.state : nullptr;
+    setUp.parameters = config.parameters;
 
+    AudioRunResult found;
     std::vector<std::unique_ptr<HostedEffect>> instances;
     for (size_t channel = 0; channel < input.channels.size(); ++channel) {
         instances.push_back(std::make_unique<HostedEffect>(module, settings));
         HostedEffect& effect = *instances.back();
         if (!effect.Effect())
             return Fail(error, "the module made no instance for channel " + std::to_string(channel));
-        SetUp(effect, config);
-        if (log) {
-            std::fprintf(log, "channel %zu: instance at %d Hz, block %d, set up; the host received:\n", channel,
+        if (trace) {
+            std::fprintf(trace, "channel %zu: LoadEffect at %d Hz, block %d; the host received:\n", channel,
                          settings.sampleRate, block);
-            PrintRequests(log, effect, 0);
-            std::fprintf(log, "channel %zu: Current Value before the run: %s\n", channel,
-                         effect.GetText(kParamCurrentValue).c_str());
+            TraceRequests(trace, effect, 0);
         }
+        SetUpInstance(effect, setUp, trace);
+        found.statusBefore.push_back(effect.GetText(kParamCurrentValue));
+        if (trace)
+            std::fprintf(trace, "channel %zu: Current Value before the run: %s\n", channel,
+                         found.statusBefore.back().c_str());
     }
 
-    AudioRunResult found;
     if (ReportedDelay(*instances[0], &found.reportedDelay))
         found.latency = static_cast<int>(std::lround(found.reportedDelay));
-    if (log) {
+    if (trace) {
         if (found.latency >= 0)
-            std::fprintf(log, "latency: %d samples (the effect reported \"%s %f\")\n", found.latency, DELAY_LINE,
+            std::fprintf(trace, "latency: %d samples (the effect reported \"%s %f\")\n", found.latency, DELAY_LINE,
                          found.reportedDelay);
         else
-            std::fprintf(log, "latency: not reported by the effect\n");
+            std::fprintf(trace, "latency: not reported by the effect\n");
     }
 
     WavAudio processed;
@@ -180,16 +168,16 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
     for (size_t channel = 0; channel < instances.size(); ++channel) {
         HostedEffect& effect = *instances[channel];
         found.status.push_back(effect.GetText(kParamCurrentValue));
-        if (log) {
-            std::fprintf(log, "channel %zu: Start, %zu blocks, Stop; the host received:\n", channel, blocks);
-            PrintRequests(log, effect, before[channel]);
-            std::fprintf(log, "channel %zu: RMS in %.6f, out %.6f; Current Value after the run: %s\n", channel,
+        if (trace) {
+            std::fprintf(trace, "channel %zu: Start, %zu blocks, Stop; the host received:\n", channel, blocks);
+            TraceRequests(trace, effect, before[channel]);
+            std::fprintf(trace, "channel %zu: RMS in %.6f, out %.6f; Current Value after the run: %s\n", channel,
                          Rms(input.channels[channel]), Rms(processed.channels[channel]), found.status.back().c_str());
         }
     }
     instances.clear();
-    if (log)
-        std::fprintf(log, "instances unloaded\n");
+    if (trace)
+        std::fprintf(trace, "instances unloaded\n");
     *output = std::move(processed);
     if (result)
         *result = std::move(found);
@@ -197,33 +185,19 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
 }
 
 bool RunAudio(EffectModule& module, const AudioRunConfig& config, AudioRunResult* result, std::string* error,
-              std::FILE* log)
+              std::FILE* trace)
 {
     WavAudio input;
-    if (config.inPath.empty()) {
-        input = TestSignal(config.settings.sampleRate);
-        if (log)
-            std::fprintf(log, "audio: test signal, %d s of noise and a %.0f Hz sine", TEST_SIGNAL_SECONDS,
-                         TEST_SIGNAL_HERTZ);
-    } else {
-        if (!ReadWavFile(config.inPath, &input, error))
-            return false;
-        if (log)
-            std::fprintf(log, "audio: %s", config.inPath.c_str());
-    }
-    if (log)
-        std::fprintf(log, ", %zu channels, %zu frames at %d Hz, %s\n", input.channels.size(), input.Frames(),
-                     input.sampleRate, FormatName(input));
-
-    WavAudio output;
-    if (!ProcessAudio(module, config, input, &output, result, error, log))
+    if (!LoadAudioInput(config, &input, error))
         return false;
-    if (!config.outPath.empty()) {
-        if (!WriteWavFile(config.outPath, output, error))
-            return false;
-        if (log)
-            std::fprintf(log, "written to %s, %s\n", config.outPath.c_str(), FormatName(output));
-    }
+    WavAudio output;
+    AudioRunResult found;
+    if (!ProcessAudio(module, config, input, &output, &found, error, trace))
+        return false;
+    if (!config.outPath.empty() && !WriteWavFile(config.outPath, output, error, &found.clipped))
+        return false;
+    if (result)
+        *result = std::move(found);
     return true;
 }
 

@@ -1,9 +1,11 @@
 // morv-host's audio run: one effect instance per channel, driven as a host drives it. Each
-// instance is made through the module's exports, restored and set up, started with the host's
-// block length, fed block after block through Process, stopped and unloaded.
+// instance is made through the module's exports at the audio's sample rate, set up (restored,
+// then given the user's parameters), started with the host's block length, fed block after
+// block through Process, stopped and unloaded.
 #pragma once
 
 #include "EffectHost.h"
+#include "InstanceSetUp.h"
 #include "StateFile.h"
 #include "WavFile.h"
 
@@ -13,16 +15,17 @@
 
 namespace host {
 
-// One parameter as the host sets it; Bypass as 1 or 0.
-struct ParameterSetting {
-    int id;
-    double value;
-};
+// What the effect can be run at: the sample rates of audio from telephone speech to 384 kHz
+// studio files, and blocks up to 2^20 samples (the effect's work buffer takes 8 bytes a sample).
+constexpr int MIN_SAMPLE_RATE = 8000;
+constexpr int MAX_SAMPLE_RATE = 384000;
+constexpr int MIN_BLOCK = 1;
+constexpr int MAX_BLOCK = 1 << 20;
 
 struct AudioRunConfig {
     HostRecorder::Settings settings;  // the block length; the sample rate of the test signal
     bool loadState = false;           // restore `state` before the parameters are set
-    StateChunks state;
+    SavedState state;
     std::vector<ParameterSetting> parameters;  // in this order, after the restore
     std::string inPath;   // empty: the test signal
     std::string outPath;  // empty: nothing written
@@ -32,7 +35,9 @@ struct AudioRunConfig {
 struct AudioRunResult {
     int latency = -1;       // samples, from the effect's "Delay (Sample)" line; -1 without one
     double reportedDelay = 0.0;  // the number on that line
-    std::vector<std::string> status;  // "Current Value" of each instance after the run
+    std::vector<std::string> statusBefore;  // "Current Value" of each instance before the run
+    std::vector<std::string> status;        // and after it
+    size_t clipped = 0;  // PCM samples of the written file clipped to the format's range
 };
 
 constexpr int TEST_SIGNAL_SECONDS = 2;
@@ -42,15 +47,26 @@ constexpr double TEST_SIGNAL_HERTZ = 1000.0;
 // 32-bit float at `sampleRate`.
 WavAudio TestSignal(int sampleRate);
 
-// Runs `input` through one instance per channel; `output` gets the same format, rate and
-// length. False, with a line in *error, when the audio has no channels, the block length is
-// outside 1 to 1048576 or the module gives no instance. What each instance asked of the host goes to `log` when it is not null.
-bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavAudio& input, WavAudio* output,
-                  AudioRunResult* result, std::string* error, std::FILE* log);
+// The delay the effect announced on its last "Delay (Sample)" line; false without one.
+bool ReportedDelay(const HostedEffect& effect, double* delay);
 
-// Reads config.inPath (or makes the test signal), processes it and writes config.outPath
-// when given, telling `log` what happened. False, with a line in *error, on failure.
+// The audio of config.inPath, read whole, or the test signal at the configured rate. False,
+// with a line in *error, when the file cannot be read.
+bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error);
+
+// Runs `input` through one instance per channel; `output` gets the same format, rate and
+// length. False, with a line in *error, when the audio has no channels, its sample rate or the
+// block length is outside what the effect can be run at, or the module gives no instance. Each
+// host call and what it brought go to `trace` when it is not null.
+bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavAudio& input, WavAudio* output,
+                  AudioRunResult* result, std::string* error, std::FILE* trace);
+
+// Reads the input (LoadAudioInput), processes it and writes config.outPath when given. False,
+// with a line in *error, on failure; a failed write leaves an existing output file as it was.
 bool RunAudio(EffectModule& module, const AudioRunConfig& config, AudioRunResult* result, std::string* error,
-              std::FILE* log);
+              std::FILE* trace);
+
+// "16-bit PCM", "32-bit float (extensible)", ...
+const char* FormatName(const WavAudio& audio);
 
 }  // namespace host

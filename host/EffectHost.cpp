@@ -211,4 +211,13 @@ std::string Describe(const Request& request)
     return line;
 }
 
+size_t TraceRequests(std::FILE* trace, const HostedEffect& effect, size_t from)
+{
+    for (size_t i = from; i < effect.requests.size(); ++i)
+        std::fprintf(trace, "    %s\n", Describe(effect.requests[i]).c_str());
+    if (from >= effect.requests.size())
+        std::fprintf(trace, "    (nothing)\n");
+    return effect.requests.size();
+}
+
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -137,5 +138,9 @@ size_t CountRequests(const std::vector<Request>& requests, int code);
 
 // A readable line for one request.
 std::string Describe(const Request& request);
+
+// Writes a line for each of the effect's requests from index `from` on, or "(nothing)", to
+// `trace`; returns the new count.
+size_t TraceRequests(std::FILE* trace, const HostedEffect& effect, size_t from);
 
 }  // namespace host

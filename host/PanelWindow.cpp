@@ -1,6 +1,7 @@
 #include "PanelWindow.h"
 
 #include "BitmapFile.h"
+#include "WholeFile.h"
 
 #include <gdiplus.h>
 
@@ -41,8 +42,6 @@ bool WritePng(const std::string& path, HBITMAP bitmap, std::string* error)
         Gdiplus::DllExports::GdipDisposeImage(image);
     }
     Gdiplus::GdiplusShutdown(token);
-    if (!written)
-        *error = "cannot write the PNG file " + path;
     return written;
 }
 
@@ -96,12 +95,14 @@ bool SavePanelImage(HWND window, const std::string& path, std::string* error)
     bool written = false;
     if (!copied) {
         *error = "cannot copy the panel window's pixels";
-    } else if (EndsWithPng(path)) {
-        written = WritePng(path, bitmap, error);
     } else {
-        written = WriteBitmapFile(path, bitmap);
-        if (!written)
-            *error = "cannot write the BMP file " + path;
+        const bool png = EndsWithPng(path);
+        written = WriteFileReplacing(path, [&](const std::string& temporary, std::string* why) {
+            const bool done = png ? WritePng(temporary, bitmap, why) : WriteBitmapFile(temporary, bitmap);
+            if (!done && why->empty())
+                *why = std::string("cannot write the ") + (png ? "PNG" : "BMP") + " file " + path;
+            return done;
+        }, error);
     }
     DeleteObject(bitmap);
     return written;

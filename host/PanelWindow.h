@@ -13,7 +13,8 @@ int PumpMessages();
 
 // Shows window without activating it, lets it paint, and writes its client area to path:
 // a PNG file when path ends in ".png" (any case), else a 24-bit BMP file. The window is
-// hidden again when it was hidden before. False, with error set, when that fails.
+// hidden again when it was hidden before. The file is written through a temporary file beside
+// it, so a failure leaves an existing file as it was. False, with error set, when that fails.
 bool SavePanelImage(HWND window, const std::string& path, std::string* error);
 
 }  // namespace host

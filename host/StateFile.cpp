@@ -1,5 +1,7 @@
 #include "StateFile.h"
 
+#include "WholeFile.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -8,8 +10,8 @@ namespace host {
 namespace {
 
 const char MAGIC[8] = {'M', 'O', 'R', 'V', 'S', 'T', 'A', 'T'};
-constexpr uint32_t VERSION = 1;
-constexpr size_t HEADER_BYTES = sizeof MAGIC + 4 + 4;
+constexpr uint32_t FIRST_VERSION = 1;  // chunks only
+constexpr size_t HEADER_BYTES = sizeof MAGIC + 4;
 
 void PutWord(std::vector<uint8_t>& out, uint32_t word)
 {
@@ -30,84 +32,126 @@ bool Fail(std::string* error, const std::string& text)
     return false;
 }
 
+// Reads the file front to back; every read is bounded by what is left.
+class Reader {
+public:
+    explicit Reader(const std::vector<uint8_t>& data) : data(data) {}
+
+    size_t Left() const { return data.size() - at; }
+    bool Word(uint32_t* word)
+    {
+        if (Left() < 4)
+            return false;
+        *word = GetWord(data.data() + at);
+        at += 4;
+        return true;
+    }
+    bool Take(size_t count, std::vector<uint8_t>* bytes)
+    {
+        if (count > Left())
+            return false;
+        bytes->assign(data.begin() + at, data.begin() + at + count);
+        at += count;
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& data;
+    size_t at = HEADER_BYTES;
+};
+
 }  // namespace
 
-std::vector<uint8_t> EncodeStateFile(const StateChunks& chunks)
+std::vector<uint8_t> EncodeStateFile(const SavedState& state)
 {
     std::vector<uint8_t> out(MAGIC, MAGIC + sizeof MAGIC);
-    PutWord(out, VERSION);
-    PutWord(out, static_cast<uint32_t>(chunks.size()));
-    for (const auto& chunk : chunks) {
+    PutWord(out, STATE_FILE_VERSION);
+    PutWord(out, static_cast<uint32_t>(state.parameters.size()));
+    for (const ParameterValue& value : state.parameters) {
+        PutWord(out, static_cast<uint32_t>(value.id));
+        PutWord(out, static_cast<uint32_t>(value.bytes.size()));
+        out.insert(out.end(), value.bytes.begin(), value.bytes.end());
+    }
+    PutWord(out, static_cast<uint32_t>(state.chunks.size()));
+    for (const auto& chunk : state.chunks) {
         PutWord(out, static_cast<uint32_t>(chunk.size()));
         out.insert(out.end(), chunk.begin(), chunk.end());
     }
     return out;
 }
 
-bool DecodeStateFile(const std::vector<uint8_t>& data, StateChunks* chunks, std::string* error)
+bool DecodeStateFile(const std::vector<uint8_t>& data, SavedState* state, std::string* error)
 {
-    chunks->clear();
+    *state = SavedState{};
     if (data.size() < HEADER_BYTES)
         return Fail(error, "truncated header (" + std::to_string(data.size()) + " bytes)");
     if (std::memcmp(data.data(), MAGIC, sizeof MAGIC) != 0)
         return Fail(error, "not a Morv state file");
-    const uint32_t version = GetWord(data.data() + 8);
-    if (version != VERSION)
-        return Fail(error, "unknown format version " + std::to_string(version));
-    const uint32_t count = GetWord(data.data() + 12);
-    size_t at = HEADER_BYTES;
+    SavedState read;
+    read.version = GetWord(data.data() + 8);
+    if (read.version != FIRST_VERSION && read.version != STATE_FILE_VERSION)
+        return Fail(error, "unknown format version " + std::to_string(read.version));
+    Reader reader(data);
+
+    if (read.version >= 2) {
+        uint32_t count = 0;
+        if (!reader.Word(&count))
+            return Fail(error, "truncated at the number of parameter values");
+        // Each value takes at least its 8-byte id and length, which bounds a damaged count.
+        if (count > reader.Left() / 8)
+            return Fail(error, "parameter count " + std::to_string(count) + " exceeds the file");
+        for (uint32_t i = 0; i < count; ++i) {
+            ParameterValue value;
+            uint32_t id = 0, length = 0;
+            if (!reader.Word(&id) || !reader.Word(&length))
+                return Fail(error, "truncated at parameter value " + std::to_string(i + 1));
+            value.id = static_cast<int32_t>(id);
+            if (!reader.Take(length, &value.bytes))
+                return Fail(error, "parameter value " + std::to_string(i + 1) + " of " + std::to_string(length) +
+                                       " bytes is truncated");
+            for (const ParameterValue& earlier : read.parameters)
+                if (earlier.id == value.id)
+                    return Fail(error, "parameter id " + std::to_string(value.id) + " appears twice");
+            read.parameters.push_back(std::move(value));
+        }
+    }
+
+    uint32_t count = 0;
+    if (!reader.Word(&count))
+        return Fail(error, "truncated at the number of chunks");
     // Each chunk takes at least its 4-byte length, which bounds a damaged count.
-    if (count > (data.size() - at) / 4)
+    if (count > reader.Left() / 4)
         return Fail(error, "chunk count " + std::to_string(count) + " exceeds the file");
-    StateChunks read;
-    read.reserve(count);
+    read.chunks.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        if (data.size() - at < 4)
+        uint32_t length = 0;
+        if (!reader.Word(&length))
             return Fail(error, "truncated at the length of chunk " + std::to_string(i + 1));
-        const uint32_t length = GetWord(data.data() + at);
-        at += 4;
-        if (length > data.size() - at)
+        std::vector<uint8_t> chunk;
+        if (!reader.Take(length, &chunk))
             return Fail(error, "chunk " + std::to_string(i + 1) + " of " + std::to_string(length) +
                                    " bytes is truncated");
-        read.emplace_back(data.begin() + at, data.begin() + at + length);
-        at += length;
+        read.chunks.push_back(std::move(chunk));
     }
-    if (at != data.size())
-        return Fail(error, std::to_string(data.size() - at) + " stray bytes after the last chunk");
-    *chunks = std::move(read);
+    if (reader.Left() != 0)
+        return Fail(error, std::to_string(reader.Left()) + " stray bytes after the last chunk");
+    *state = std::move(read);
     return true;
 }
 
-bool WriteStateFile(const std::string& path, const StateChunks& chunks, std::string* error)
+bool WriteStateFile(const std::string& path, const SavedState& state, std::string* error)
 {
-    const std::vector<uint8_t> data = EncodeStateFile(chunks);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return Fail(error, "cannot create " + path);
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        return Fail(error, "cannot write " + path);
-    return true;
+    return WriteBytesReplacing(path, EncodeStateFile(state), error);
 }
 
-bool ReadStateFile(const std::string& path, StateChunks* chunks, std::string* error)
+bool ReadStateFile(const std::string& path, SavedState* state, std::string* error)
 {
-    chunks->clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Fail(error, "cannot open " + path);
+    *state = SavedState{};
     std::vector<uint8_t> data;
-    uint8_t buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        data.insert(data.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return Fail(error, "cannot read " + path);
+    if (!ReadWholeFile(path, &data, error))
+        return false;
     std::string why;
-    if (!DecodeStateFile(data, chunks, &why))
+    if (!DecodeStateFile(data, state, &why))
         return Fail(error, path + ": " + why);
     return true;
 }

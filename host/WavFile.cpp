@@ -1,5 +1,7 @@
 #include "WavFile.h"
 
+#include "WholeFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -157,23 +159,27 @@ double ReadSample(const uint8_t* at, SampleFormat format)
     return 0.0;
 }
 
-// Full-scale PCM: rounded to the nearest step and clipped; a NaN gives 0.
-int32_t ToPcm(double sample, double scale)
+// Full-scale PCM: rounded to the nearest step and clipped; a NaN gives 0. A sample whose
+// nearest step lies outside the format's range counts in *clipped.
+int32_t ToPcm(double sample, double scale, size_t* clipped)
 {
     if (!(sample == sample))
         return 0;
-    const double value = std::min(std::max(sample * scale, -scale), scale - 1.0);
+    const double scaled = sample * scale;
+    if (scaled >= scale - 0.5 || scaled <= -scale - 0.5)
+        ++*clipped;
+    const double value = std::min(std::max(scaled, -scale), scale - 1.0);
     return static_cast<int32_t>(std::lround(value));
 }
 
-void WriteSample(std::vector<uint8_t>& out, double sample, SampleFormat format)
+void WriteSample(std::vector<uint8_t>& out, double sample, SampleFormat format, size_t* clipped)
 {
     switch (format) {
     case SampleFormat::Pcm16:
-        Put16(out, static_cast<uint16_t>(ToPcm(sample, 32768.0)));
+        Put16(out, static_cast<uint16_t>(ToPcm(sample, 32768.0, clipped)));
         break;
     case SampleFormat::Pcm24: {
-        const uint32_t value = static_cast<uint32_t>(ToPcm(sample, 8388608.0));
+        const uint32_t value = static_cast<uint32_t>(ToPcm(sample, 8388608.0, clipped));
         out.push_back(static_cast<uint8_t>(value));
         out.push_back(static_cast<uint8_t>(value >> 8));
         out.push_back(static_cast<uint8_t>(value >> 16));
@@ -288,7 +294,7 @@ bool DecodeWav(const uint8_t* bytes, size_t size, WavAudio* audio, std::string* 
     return true;
 }
 
-bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* error)
+bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* error, size_t* clipped)
 {
     const size_t channels = audio.channels.size();
     if (channels == 0)
@@ -346,55 +352,35 @@ bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* 
     }
     PutId(out, "data");
     Put32(out, static_cast<uint32_t>(dataBytes));
+    size_t clips = 0;
     for (size_t frame = 0; frame < frames; ++frame)
         for (const auto& channel : audio.channels)
-            WriteSample(out, channel[frame], audio.format);
+            WriteSample(out, channel[frame], audio.format, &clips);
     if (dataBytes & 1)
         out.push_back(0);
     *bytes = std::move(out);
+    if (clipped)
+        *clipped = clips;
     return true;
 }
 
 bool ReadWavFile(const std::string& path, WavAudio* audio, std::string* error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Fail(error, "cannot open " + path);
     std::vector<uint8_t> bytes;
-    bool read = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = read ? std::ftell(file) : -1;
-    read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        try {
-            bytes.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            std::fclose(file);
-            return Fail(error, path + " does not fit in memory");
-        }
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!read)
-        return Fail(error, "cannot read " + path);
+    if (!ReadWholeFile(path, &bytes, error))
+        return false;
     std::string why;
     if (!DecodeWav(bytes.data(), bytes.size(), audio, &why))
         return Fail(error, path + ": " + why);
     return true;
 }
 
-bool WriteWavFile(const std::string& path, const WavAudio& audio, std::string* error)
+bool WriteWavFile(const std::string& path, const WavAudio& audio, std::string* error, size_t* clipped)
 {
     std::vector<uint8_t> bytes;
-    if (!EncodeWav(audio, &bytes, error))
+    if (!EncodeWav(audio, &bytes, error, clipped))
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return Fail(error, "cannot create " + path);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        return Fail(error, "cannot write " + path);
-    return true;
+    return WriteBytesReplacing(path, bytes, error);
 }
 
 }  // namespace host

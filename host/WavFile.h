@@ -30,11 +30,14 @@ int BitsPerSample(SampleFormat format);
 bool DecodeWav(const uint8_t* bytes, size_t size, WavAudio* audio, std::string* error);
 
 // The file's bytes; PCM samples are rounded and clipped to the format's range, a NaN as 0.
+// *clipped, when given, counts the PCM samples whose nearest step lay outside that range.
 // False, with a line in *error, when the audio cannot be written (no channels, channels of
 // unequal lengths, more than 65535 channels, a data chunk over 4 GiB, a sample rate below 1).
-bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* error);
+bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* error, size_t* clipped = nullptr);
 
+// Reads the whole file before it decodes it.
 bool ReadWavFile(const std::string& path, WavAudio* audio, std::string* error);
-bool WriteWavFile(const std::string& path, const WavAudio& audio, std::string* error);
+// Writes through a temporary file beside `path`: a failure leaves an existing file as it was.
+bool WriteWavFile(const std::string& path, const WavAudio& audio, std::string* error, size_t* clipped = nullptr);
 
 }  // namespace host

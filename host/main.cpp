@@ -1,17 +1,25 @@
-// morv-host: loads Morv.dll as a host does, drives one instance, then runs audio through it.
+// morv-host: loads Morv.dll as a host does and runs audio through it, one instance per
+// channel. Every option and input is checked before any work; the summary says what the effect
+// did; --trace shows every call to the effect and what it asked of the host.
+// Exit status: 0 done, 1 failed while working, 2 bad options or unreadable input files.
 #include "AudioRun.h"
+#include "CommandLine.h"
 #include "EffectHost.h"
+#include "InstanceSetUp.h"
 #include "PanelWindow.h"
+#include "RunSummary.h"
 #include "StateFile.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
 
 std::string ModuleBesideProgram()
 {
@@ -22,205 +30,188 @@ std::string ModuleBesideProgram()
     return (slash == std::string::npos ? std::string() : text.substr(0, slash + 1)) + "Morv.dll";
 }
 
-void Usage()
+void Complain(const std::string& line)
 {
-    std::puts("usage: morv-host [--module PATH] [--rate HZ] [--block N]\n"
-              "                 [--angle DEG] [--freq HZ] [--q Q] [--bypass on|off]\n"
-              "                 [--load-state FILE] [--save-state FILE] [--panel-image FILE]\n"
-              "                 [--in FILE.wav] [--out FILE.wav]\n"
-              "The state is loaded first, then the parameters are set in the order given, read back\n"
-              "and printed; the state is saved last. --panel-image writes a picture of the panel\n"
-              "(PNG when FILE ends in .png, else BMP). Then the audio of --in (or a test signal) runs\n"
-              "through one instance per channel, set up the same way; --out writes the result.");
+    std::fprintf(stderr, "morv-host: %s\n", line.c_str());
 }
 
-double ParseNumber(const char* text, const char* option)
+void Note(const std::string& line)
 {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0') {
-        std::fprintf(stderr, "morv-host: %s needs a number, not \"%s\"\n", option, text);
-        std::exit(2);
-    }
-    return value;
+    std::fprintf(stderr, "morv-host: note: %s\n", line.c_str());
 }
 
-// Prints the requests the host received from index `from` on, and returns the new count.
-size_t PrintRequests(const host::HostedEffect& effect, size_t from)
-{
-    for (size_t i = from; i < effect.requests.size(); ++i)
-        std::printf("  %s\n", host::Describe(effect.requests[i]).c_str());
-    return effect.requests.size();
-}
+// The inputs, read whole before any work: the saved state and the audio.
+struct Inputs {
+    host::SavedState state;
+    host::WavAudio audio;
+};
 
-void PrintParameters(host::HostedEffect& effect)
+bool ReadInputs(const host::CommandLine& line, const host::AudioRunConfig& config, Inputs* inputs,
+                std::vector<std::string>* problems)
 {
-    uint8_t bypass = 0;
-    effect.GetParameter(host::kParamBypass, &bypass);
-    std::printf("Angle:          %.17g\n", effect.GetDouble(host::kParamAngle));
-    std::printf("Central Freq:   %.17g\n", effect.GetDouble(host::kParamCentralFreq));
-    std::printf("Q Factor:       %.17g\n", effect.GetDouble(host::kParamQFactor));
-    std::printf("Bypass:         %s\n", bypass == 1 ? "ON" : "OFF");
-    std::printf("Current Value:  %s\n", effect.GetText(host::kParamCurrentValue).c_str());
-}
-
-// The audio run, with the state and parameters of the instance above.
-int RunAudioFiles(host::EffectModule& module, const host::HostedEffect::Settings& settings,
-                  const host::StateChunks* state, const std::vector<host::ParameterSetting>& sets,
-                  const std::string& inPath, const std::string& outPath)
-{
-    host::AudioRunConfig config;
-    config.settings = settings;
-    config.loadState = state != nullptr;
-    if (state)
-        config.state = *state;
-    config.parameters = sets;
-    config.inPath = inPath;
-    config.outPath = outPath;
     std::string error;
-    if (!host::RunAudio(module, config, nullptr, &error, stdout)) {
-        std::fprintf(stderr, "morv-host: %s\n", error.c_str());
-        return 1;
+    if (!line.loadPath.empty() && !host::ReadStateFile(line.loadPath, &inputs->state, &error))
+        problems->push_back("--load-state: " + error);
+    if (!host::LoadAudioInput(config, &inputs->audio, &error)) {
+        problems->push_back("--in: " + error);
+    } else if (!line.inPath.empty()) {
+        const int rate = inputs->audio.sampleRate;
+        const std::string problem = host::SampleRateProblem(rate, line.inPath + ": its sample rate");
+        if (!problem.empty())
+            problems->push_back(problem);
+        else if (line.rateGiven && line.sampleRate != rate)
+            problems->push_back("--rate " + std::to_string(line.sampleRate) + " differs from the rate of " +
+                                line.inPath + " (" + std::to_string(rate) + " Hz); the file runs at its own rate");
     }
-    return 0;
+    return problems->empty();
+}
+
+int Run(int argc, char** argv)
+{
+    host::CommandLine line;
+    std::vector<std::string> problems;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (host::ParseCommandLine(arguments, &line, &problems) && line.help) {
+        std::fputs(host::UsageText().c_str(), stdout);
+        return EXIT_DONE;
+    }
+    if (problems.empty())
+        host::CheckOutputPaths(line, &problems);
+
+    host::AudioRunConfig config;
+    config.settings.sampleRate = line.sampleRate;
+    config.settings.blockSize = line.blockSize;
+    config.parameters = line.parameters;
+    config.inPath = line.inPath;
+    config.outPath = line.outPath;
+    Inputs inputs;
+    if (problems.empty())
+        ReadInputs(line, config, &inputs, &problems);
+    if (!problems.empty()) {
+        for (const std::string& problem : problems)
+            Complain(problem);
+        return EXIT_USAGE;
+    }
+    config.loadState = !line.loadPath.empty();
+    config.state = inputs.state;
+    config.settings.sampleRate = inputs.audio.sampleRate;  // the rate the audio runs at
+    std::FILE* trace = line.trace ? stdout : nullptr;
+
+    const std::string modulePath = line.modulePath.empty() ? ModuleBesideProgram() : line.modulePath;
+    host::EffectModule module(modulePath);
+    if (!module.Loaded()) {
+        Complain("cannot load the effect module " + modulePath);
+        return EXIT_FAILED;
+    }
+    char name[13] = {};
+    int value = 0;
+    int pins[2] = {0, 0};
+    module.defProps(name, &value, pins);
+    if (trace)
+        std::fprintf(trace, "module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(),
+                     name, value, pins[0], pins[1]);
+    if (config.loadState && inputs.state.version < host::STATE_FILE_VERSION)
+        Note(line.loadPath + " is a state file of version " + std::to_string(inputs.state.version) +
+             " and holds no parameter values: Central Freq and Q Factor keep their values");
+
+    // The instance that answers the readback, saves the state and shows the panel, made at the
+    // rate the audio runs at and set up as each channel's instance is.
+    host::SettingsSummary settings;
+    settings.effectName = name;
+    settings.sampleRate = config.settings.sampleRate;
+    settings.blockSize = config.settings.blockSize;
+    settings.asked = line.parameters;
+    settings.state = config.loadState ? &config.state : nullptr;
+    settings.statePath = line.loadPath;
+    host::RunSummary run;
+    int status = EXIT_DONE;
+    {
+        host::HostedEffect effect(module, config.settings);
+        if (!effect.Effect()) {
+            Complain("the module made no instance");
+            return EXIT_FAILED;
+        }
+        if (trace) {
+            std::fprintf(trace, "LoadEffect at %d Hz, block %d; the host received:\n", config.settings.sampleRate,
+                         config.settings.blockSize);
+            host::TraceRequests(trace, effect, 0);
+        }
+        host::InstanceSetUp setUp;
+        setUp.state = settings.state;
+        setUp.parameters = line.parameters;
+        const host::SetUpReport report = host::SetUpInstance(effect, setUp, trace);
+        for (const std::string& note : report.notes)
+            Note(line.loadPath + ": " + note);
+        run.filterFromState = report.filterFromState;
+        settings.readings = host::ReadBack(effect, report.registered);
+        for (const host::ParameterReading& reading : settings.readings)
+            if (reading.parameter.id == host::kParamBypass)
+                run.bypass = reading.on;
+        host::PumpMessages();  // the panel's window belongs to this thread
+        host::PrintSettings(stdout, settings);
+
+        if (!line.imagePath.empty()) {
+            std::string error;
+            if (host::SavePanelImage(effect.GetWindowHandle(), line.imagePath, &error)) {
+                host::PrintLine(stdout, "Panel picture", line.imagePath);
+            } else {
+                Complain(error);
+                status = EXIT_FAILED;
+            }
+        }
+        if (!line.savePath.empty()) {
+            const host::SavedState saved = host::SaveInstanceState(effect, report.registered, trace);
+            std::string error;
+            if (host::WriteStateFile(line.savePath, saved, &error)) {
+                host::PrintLine(stdout, "State saved", line.savePath);
+            } else {
+                Complain("cannot save the state: " + error);
+                status = EXIT_FAILED;
+            }
+        }
+    }
+    if (trace)
+        std::fprintf(trace, "instance unloaded\n");
+    std::fflush(stdout);
+    if (status != EXIT_DONE)
+        return status;
+
+    if (trace) {
+        const host::WavAudio& audio = inputs.audio;
+        std::fprintf(trace, "audio: %s, %zu channel(s), %zu frames at %d Hz, %s\n",
+                     line.inPath.empty() ? "the test signal" : line.inPath.c_str(), audio.channels.size(),
+                     audio.Frames(), audio.sampleRate, host::FormatName(audio));
+    }
+    host::WavAudio output;
+    std::string error;
+    if (!host::ProcessAudio(module, config, inputs.audio, &output, &run.result, &error, trace)) {
+        Complain(error);
+        return EXIT_FAILED;
+    }
+    run.input = &inputs.audio;
+    run.inputName = line.inPath.empty() ? "test signal (noise and a 1000 Hz sine)" : line.inPath;
+    if (!line.outPath.empty()) {
+        if (!host::WriteWavFile(line.outPath, output, &error, &run.result.clipped)) {
+            Complain(error);
+            status = EXIT_FAILED;
+        } else {
+            run.outPath = line.outPath;
+            run.outFormat = output.format;
+            run.outFormatName = host::FormatName(output);
+        }
+    }
+    host::PrintRun(stdout, run);
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string modulePath = ModuleBesideProgram();
-    host::HostedEffect::Settings settings;
-    using Setting = host::ParameterSetting;
-    std::vector<Setting> sets;  // in the order given; Bypass as 1 or 0
-    std::string loadPath;
-    std::string savePath;
-    std::string imagePath;
-    std::string inPath;
-    std::string outPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "morv-host: %s needs a value\n", what);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--module")
-            modulePath = next("--module");
-        else if (arg == "--rate")
-            settings.sampleRate = std::atoi(next("--rate"));
-        else if (arg == "--block")
-            settings.blockSize = std::atoi(next("--block"));
-        else if (arg == "--angle")
-            sets.push_back({host::kParamAngle, ParseNumber(next("--angle"), "--angle")});
-        else if (arg == "--freq")
-            sets.push_back({host::kParamCentralFreq, ParseNumber(next("--freq"), "--freq")});
-        else if (arg == "--q")
-            sets.push_back({host::kParamQFactor, ParseNumber(next("--q"), "--q")});
-        else if (arg == "--bypass") {
-            const std::string state = next("--bypass");
-            if (state != "on" && state != "off") {
-                std::fprintf(stderr, "morv-host: --bypass takes on or off, not \"%s\"\n", state.c_str());
-                return 2;
-            }
-            sets.push_back({host::kParamBypass, state == "on" ? 1.0 : 0.0});
-        } else if (arg == "--load-state")
-            loadPath = next("--load-state");
-        else if (arg == "--save-state")
-            savePath = next("--save-state");
-        else if (arg == "--panel-image")
-            imagePath = next("--panel-image");
-        else if (arg == "--in")
-            inPath = next("--in");
-        else if (arg == "--out")
-            outPath = next("--out");
-        else if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "morv-host: unknown option %s\n", arg.c_str());
-            Usage();
-            return 2;
-        }
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return EXIT_FAILED;
     }
-
-    host::EffectModule module(modulePath);
-    if (!module.Loaded()) {
-        std::fprintf(stderr, "morv-host: cannot load the effect module %s\n", modulePath.c_str());
-        return 1;
-    }
-
-    char name[13] = {};
-    int value = 0;
-    int pins[2] = {0, 0};
-    module.defProps(name, &value, pins);
-    std::printf("module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(), name,
-                value, pins[0], pins[1]);
-
-    host::StateChunks loaded;
-    if (!loadPath.empty()) {
-        std::string error;
-        if (!host::ReadStateFile(loadPath, &loaded, &error)) {
-            std::fprintf(stderr, "morv-host: cannot load the state: %s\n", error.c_str());
-            return 1;
-        }
-    }
-
-    int status = 0;
-    {
-        host::HostedEffect effect(module, settings);
-        std::printf("instance created at %d Hz, block %d; the host received:\n", settings.sampleRate,
-                    settings.blockSize);
-        size_t seen = PrintRequests(effect, 0);
-
-        if (!loadPath.empty()) {
-            effect.chunksToLoad.assign(loaded.begin(), loaded.end());
-            effect.LoadState();
-            effect.chunksToLoad.clear();
-            std::printf("state loaded from %s (%zu chunks); the host received:\n", loadPath.c_str(),
-                        loaded.size());
-            seen = PrintRequests(effect, seen);
-        }
-        for (const Setting& set : sets) {
-            if (set.id == host::kParamBypass) {
-                uint8_t byte = set.value != 0.0 ? 1 : 0;
-                effect.SetParameter(set.id, &byte);
-                std::printf("set Bypass %s; the host received:\n", byte ? "ON" : "OFF");
-            } else {
-                effect.SetDouble(set.id, set.value);
-                std::printf("set parameter %d to %.17g; the host received:\n", set.id, set.value);
-            }
-            seen = PrintRequests(effect, seen);
-        }
-        PrintParameters(effect);
-        host::PumpMessages();  // the panel's window belongs to this thread
-
-        if (!imagePath.empty()) {
-            std::string error;
-            if (host::SavePanelImage(effect.GetWindowHandle(), imagePath, &error)) {
-                std::printf("panel image written to %s\n", imagePath.c_str());
-            } else {
-                std::fprintf(stderr, "morv-host: %s\n", error.c_str());
-                status = 1;
-            }
-        }
-
-        if (!savePath.empty()) {
-            effect.savedChunks.clear();
-            effect.SaveState();
-            std::string error;
-            if (host::WriteStateFile(savePath, effect.savedChunks, &error)) {
-                std::printf("state saved to %s (%zu chunks)\n", savePath.c_str(), effect.savedChunks.size());
-            } else {
-                std::fprintf(stderr, "morv-host: cannot save the state: %s\n", error.c_str());
-                status = 1;
-            }
-        }
-    }
-    std::puts("instance destroyed");
-    if (status == 0)
-        status = RunAudioFiles(module, settings, loadPath.empty() ? nullptr : &loaded, sets, inPath, outPath);
-    return status;
 }

@@ -8,6 +8,7 @@ morv_wine_start() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/.morv-ready" ]; then
+    echo "wine: preparing the Wine prefix $WINEPREFIX (once; about ten seconds)" >&2
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1 || true

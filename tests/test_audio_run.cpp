@@ -254,4 +254,71 @@ TEST_F(AudioRun, TestSignalWithoutAnInput)
     DeleteFileA(outPath.c_str());
 }
 
+// A host's restore: the parameter values the effect registered go in through SetParameter
+// first, then the chunks through LoadState, so the band, the marker and the filter follow the
+// saved Central Freq and Q. The restored instance then saves what the saving one saved.
+TEST_F(AudioRun, AStateSetsItsParametersBeforeItsChunks)
+{
+    host::HostedEffect saving(*module);
+    host::InstanceSetUp given;
+    given.parameters = {{host::kParamAngle, -120.0}, {host::kParamCentralFreq, 2500.0}, {host::kParamQFactor, 1.5}};
+    const host::SetUpReport report = host::SetUpInstance(saving, given, nullptr);
+    ASSERT_EQ(5u, report.registered.size());
+    EXPECT_FALSE(report.filterFromState);
+    const host::SavedState saved = host::SaveInstanceState(saving, report.registered, nullptr);
+    ASSERT_EQ(4u, saved.parameters.size());
+    ASSERT_EQ(7u, saved.chunks.size());
+
+    host::HostedEffect restored(*module);
+    const size_t before = restored.requests.size();
+    host::InstanceSetUp fromState;
+    fromState.state = &saved;
+    const host::SetUpReport restoredReport = host::SetUpInstance(restored, fromState, nullptr);
+    EXPECT_TRUE(restoredReport.notes.empty());
+    EXPECT_TRUE(restoredReport.filterFromState);
+    // Registration, then a notice per value set in the order saved, then the seven chunks.
+    std::vector<int> changed;
+    size_t firstChunk = 0, lastNotice = 0;
+    for (size_t i = before; i < restored.requests.size(); ++i) {
+        const host::Request& request = restored.requests[i];
+        if (request.code == host::kParameterChanged && request.a != host::kParamCurrentValue) {
+            changed.push_back(request.a);
+            lastNotice = i;
+        }
+        if (request.code == host::kLoadChunk && firstChunk == 0)
+            firstChunk = i;
+    }
+    EXPECT_EQ((std::vector<int>{host::kParamQFactor, host::kParamCentralFreq, host::kParamAngle, host::kParamBypass}),
+              changed);
+    EXPECT_LT(lastNotice, firstChunk);
+    EXPECT_EQ(7u, host::CountRequests(restored.requests, host::kLoadChunk));
+    EXPECT_EQ(2500.0, restored.GetDouble(host::kParamCentralFreq));
+    EXPECT_EQ(1.5, restored.GetDouble(host::kParamQFactor));
+    EXPECT_NEAR(-120.0, restored.GetDouble(host::kParamAngle), 1e-12);
+    EXPECT_EQ(saving.GetText(host::kParamCurrentValue), restored.GetText(host::kParamCurrentValue));
+    EXPECT_EQ(saved.chunks, host::SaveInstanceState(restored, restoredReport.registered, nullptr).chunks);
+
+    // A parameter set after the restore redesigns: the filter is no longer the state's.
+    host::HostedEffect changedAfter(*module);
+    fromState.parameters = {{host::kParamQFactor, 2.0}};
+    EXPECT_FALSE(host::SetUpInstance(changedAfter, fromState, nullptr).filterFromState);
+}
+
+// The channels of a run with a state are restored the same way: the output equals that of a
+// run given the values directly.
+TEST_F(AudioRun, ChannelsRestoredFromAStateSoundAsGiven)
+{
+    host::AudioRunConfig given;
+    given.parameters = {{host::kParamAngle, -120.0}, {host::kParamCentralFreq, 2500.0}, {host::kParamQFactor, 1.5}};
+    host::HostedEffect saving(*module);
+    host::InstanceSetUp setUp;
+    setUp.parameters = given.parameters;
+    const host::SetUpReport report = host::SetUpInstance(saving, setUp, nullptr);
+    host::AudioRunConfig restored;
+    restored.loadState = true;
+    restored.state = host::SaveInstanceState(saving, report.registered, nullptr);
+    const auto audio = Audio(host::SampleFormat::Float64, {Sine(2500.0, AMPLITUDE, 20000), Sine(300.0, 0.2, 20000)});
+    EXPECT_EQ(Process(audio, given).channels, Process(audio, restored).channels);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "PanelTestSupport.h"
 #include "PanelWindow.h"
 #include "PointSet.h"
+#include "TempPath.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -91,20 +92,18 @@ Picture ImageOf(const LocalEffect& effect) { return Capture(effect->panel->memor
 Picture HostPicture(HWND window)
 {
     Picture picture;
-    char path[MAX_PATH];
-    GetTempPathA(MAX_PATH, path);
-    std::strcat(path, "morv-panel-test.bmp");
+    const std::string path = TempPath("morv-panel-test.bmp");
     std::string error;
     if (!host::SavePanelImage(window, path, &error)) {
         ADD_FAILURE() << error;
         return picture;
     }
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     std::vector<uint8_t> bmp(400000);
     bmp.resize(file ? std::fread(bmp.data(), 1, bmp.size(), file) : 0);
     if (file)
         std::fclose(file);
-    DeleteFileA(path);
+    DeleteFileA(path.c_str());
     int32_t width = 0, height = 0;
     uint32_t offset = 0;
     if (bmp.size() > 54) {

@@ -152,6 +152,7 @@ struct ClipCase {
     SampleFormat format;
     double sample;
     double readBack;
+    size_t clipped;  // counted by the encoder: the nearest step lies outside the format's range
 };
 
 TEST(WavBytes, PcmIsRoundedAndClipped)
@@ -159,24 +160,42 @@ TEST(WavBytes, PcmIsRoundedAndClipped)
     const double top16 = 32767.0 / 32768.0, top24 = 8388607.0 / 8388608.0;
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const ClipCase cases[] = {
-        {SampleFormat::Pcm16, 1.5, top16},         {SampleFormat::Pcm16, 1.0, top16},
-        {SampleFormat::Pcm16, -1.0, -1.0},         {SampleFormat::Pcm16, -7.0, -1.0},
-        {SampleFormat::Pcm16, inf, top16},         {SampleFormat::Pcm16, -inf, -1.0},
-        {SampleFormat::Pcm16, nan, 0.0},           {SampleFormat::Pcm16, 0.3 / 32768.0, 0.0},
-        {SampleFormat::Pcm16, 0.7 / 32768.0, 1.0 / 32768.0},
-        {SampleFormat::Pcm24, 2.0, top24},         {SampleFormat::Pcm24, -1.0000001, -1.0},
-        {SampleFormat::Pcm24, nan, 0.0},           {SampleFormat::Pcm24, -0.7 / 8388608.0, -1.0 / 8388608.0},
+        {SampleFormat::Pcm16, 1.5, top16, 1},         {SampleFormat::Pcm16, 1.0, top16, 1},
+        {SampleFormat::Pcm16, -1.0, -1.0, 0},         {SampleFormat::Pcm16, -7.0, -1.0, 1},
+        {SampleFormat::Pcm16, inf, top16, 1},         {SampleFormat::Pcm16, -inf, -1.0, 1},
+        {SampleFormat::Pcm16, nan, 0.0, 0},           {SampleFormat::Pcm16, 0.3 / 32768.0, 0.0, 0},
+        {SampleFormat::Pcm16, 0.7 / 32768.0, 1.0 / 32768.0, 0},
+        {SampleFormat::Pcm16, 32767.49 / 32768.0, top16, 0},
+        {SampleFormat::Pcm16, 32767.5 / 32768.0, top16, 1},
+        {SampleFormat::Pcm16, -32768.49 / 32768.0, -1.0, 0},
+        {SampleFormat::Pcm16, -32768.5 / 32768.0, -1.0, 1},
+        {SampleFormat::Pcm24, 2.0, top24, 1},         {SampleFormat::Pcm24, -1.0000001, -1.0, 1},
+        {SampleFormat::Pcm24, nan, 0.0, 0},           {SampleFormat::Pcm24, -0.7 / 8388608.0, -1.0 / 8388608.0, 0},
+        {SampleFormat::Pcm24, 8388607.4 / 8388608.0, top24, 0},
+        {SampleFormat::Float32, 1.5, 1.5, 0},         {SampleFormat::Float64, -7.0, -7.0, 0},
     };
     for (const ClipCase& c : cases) {
         WavAudio audio;
         audio.format = c.format;
         audio.channels = {{c.sample}};
-        const Bytes bytes = Encode(audio);
-        WavAudio back;
+        Bytes bytes;
         std::string error;
+        size_t clipped = 99;
+        ASSERT_TRUE(host::EncodeWav(audio, &bytes, &error, &clipped)) << error;
+        EXPECT_EQ(c.clipped, clipped) << c.sample;
+        WavAudio back;
         ASSERT_TRUE(host::DecodeWav(bytes.data(), bytes.size(), &back, &error)) << error;
         EXPECT_EQ(back.channels[0][0], c.readBack) << c.sample;
     }
+    // The count covers every channel and frame.
+    WavAudio audio;
+    audio.format = SampleFormat::Pcm16;
+    audio.channels = {{1.0, 0.0, -2.0}, {0.5, 1.2, 1.3}};
+    Bytes bytes;
+    std::string error;
+    size_t clipped = 0;
+    ASSERT_TRUE(host::EncodeWav(audio, &bytes, &error, &clipped)) << error;
+    EXPECT_EQ(4u, clipped);
 }
 
 // ---- Damaged files. ----

@@ -1,0 +1,257 @@
+#include "CommandLine.h"
+
+#include "AudioRun.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace host {
+
+namespace {
+
+bool StartsWithBlank(const std::string& text)
+{
+    return !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+}
+
+// The absolute form of `path`, or empty when it has none.
+std::string FullPath(const std::string& path)
+{
+    char full[MAX_PATH * 4];
+    char* name = nullptr;
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, &name);
+    return length > 0 && length < sizeof full ? std::string(full, length) : std::string();
+}
+
+struct Output {
+    const char* option;
+    const std::string& path;
+};
+
+}  // namespace
+
+bool ParseFiniteNumber(const std::string& text, double* value)
+{
+    if (text.empty() || StartsWithBlank(text))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(number))
+        return false;
+    *value = number;
+    return true;
+}
+
+bool ParseWholeNumber(const std::string& text, long long* value)
+{
+    if (text.empty() || StartsWithBlank(text))
+        return false;
+    size_t digits = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    if (digits == text.size())
+        return false;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    errno = 0;
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    *value = number;
+    return true;
+}
+
+std::string SampleRateProblem(long long rate, const std::string& what)
+{
+    if (rate >= MIN_SAMPLE_RATE && rate <= MAX_SAMPLE_RATE)
+        return std::string();
+    return what + " of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SAMPLE_RATE) + " to " +
+           std::to_string(MAX_SAMPLE_RATE) + " Hz";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
+                      std::vector<std::string>* problems)
+{
+    CommandLine parsed;
+    std::vector<std::string> found;
+    std::set<std::string> given;
+    for (const std::string& argument : arguments)
+        if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+            *line = parsed;
+            return true;
+        }
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--trace") {
+            parsed.trace = true;
+            continue;
+        }
+        const bool takesValue = option == "--module" || option == "--rate" || option == "--block" ||
+                                option == "--angle" || option == "--freq" || option == "--q" ||
+                                option == "--bypass" || option == "--load-state" || option == "--save-state" ||
+                                option == "--panel-image" || option == "--in" || option == "--out";
+        if (!takesValue && option.compare(0, 1, "-") == 0) {
+            // Whether it takes a value is unknown, so what follows cannot be read.
+            found.push_back("unknown option " + option + " (morv-host --help lists the options)");
+            break;
+        }
+        if (!takesValue) {
+            found.push_back("unexpected argument \"" + option + "\" (files are given with --in and --out)");
+            continue;
+        }
+        // A value that looks like the next option is missing.
+        if (i + 1 >= arguments.size() || arguments[i + 1].compare(0, 2, "--") == 0) {
+            found.push_back(option + " needs a value");
+            continue;
+        }
+        const std::string& value = arguments[++i];
+        const bool repeatable = option == "--angle" || option == "--freq" || option == "--q" || option == "--bypass";
+        if (!repeatable && !given.insert(option).second) {
+            found.push_back(option + " is given more than once");
+            continue;
+        }
+
+        if (option == "--angle" || option == "--freq" || option == "--q") {
+            double number = 0.0;
+            if (!ParseFiniteNumber(value, &number)) {
+                found.push_back(option + " needs a finite number, not \"" + value + "\"");
+                continue;
+            }
+            const int id = option == "--angle" ? kParamAngle : option == "--freq" ? kParamCentralFreq : kParamQFactor;
+            parsed.parameters.push_back({id, number});
+        } else if (option == "--bypass") {
+            if (value != "on" && value != "off") {
+                found.push_back("--bypass takes on or off, not \"" + value + "\"");
+                continue;
+            }
+            parsed.parameters.push_back({kParamBypass, value == "on" ? 1.0 : 0.0});
+        } else if (option == "--rate") {
+            long long rate = 0;
+            if (!ParseWholeNumber(value, &rate)) {
+                found.push_back("--rate needs a whole number of Hz, not \"" + value + "\"");
+                continue;
+            }
+            const std::string problem = SampleRateProblem(rate, "--rate");
+            if (!problem.empty()) {
+                found.push_back(problem);
+                continue;
+            }
+            parsed.sampleRate = static_cast<int>(rate);
+            parsed.rateGiven = true;
+        } else if (option == "--block") {
+            long long block = 0;
+            if (!ParseWholeNumber(value, &block)) {
+                found.push_back("--block needs a whole number of samples, not \"" + value + "\"");
+                continue;
+            }
+            if (block < MIN_BLOCK || block > MAX_BLOCK) {
+                found.push_back("--block of " + std::to_string(block) + " samples is outside " +
+                                std::to_string(MIN_BLOCK) + " to " + std::to_string(MAX_BLOCK));
+                continue;
+            }
+            parsed.blockSize = static_cast<int>(block);
+        } else {
+            if (value.empty()) {
+                found.push_back(option + " needs a file name");
+                continue;
+            }
+            std::string* path = option == "--module"       ? &parsed.modulePath
+                                : option == "--load-state" ? &parsed.loadPath
+                                : option == "--save-state" ? &parsed.savePath
+                                : option == "--panel-image" ? &parsed.imagePath
+                                : option == "--in"          ? &parsed.inPath
+                                                            : &parsed.outPath;
+            *path = value;
+        }
+    }
+    problems->insert(problems->end(), found.begin(), found.end());
+    if (!found.empty())
+        return false;
+    *line = parsed;
+    return true;
+}
+
+bool CheckOutputPaths(const CommandLine& line, std::vector<std::string>* problems)
+{
+    const Output outputs[] = {{"--out", line.outPath}, {"--save-state", line.savePath}, {"--panel-image", line.imagePath}};
+    bool fine = true;
+    std::vector<std::pair<const char*, std::string>> named;
+    for (const Output& output : outputs) {
+        if (output.path.empty())
+            continue;
+        const std::string full = FullPath(output.path);
+        const size_t slash = full.find_last_of('\\');
+        if (full.empty() || slash == std::string::npos || slash + 1 == full.size()) {
+            problems->push_back(std::string(output.option) + ": \"" + output.path + "\" is not a file name");
+            fine = false;
+            continue;
+        }
+        const std::string folder = full.substr(0, slash + 1);
+        const DWORD folderAttributes = GetFileAttributesA(folder.c_str());
+        if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            problems->push_back(std::string(output.option) + ": the folder " + folder.substr(0, slash) +
+                                " does not exist");
+            fine = false;
+            continue;
+        }
+        const DWORD attributes = GetFileAttributesA(full.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            problems->push_back(std::string(output.option) + ": " + output.path + " is a folder");
+            fine = false;
+            continue;
+        }
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            problems->push_back(std::string(output.option) + ": " + output.path + " is read-only");
+            fine = false;
+            continue;
+        }
+        for (const auto& earlier : named)
+            if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, earlier.second.c_str(), -1, full.c_str(), -1) ==
+                CSTR_EQUAL) {
+                problems->push_back(std::string(earlier.first) + " and " + output.option + " name the same file " +
+                                    output.path);
+                fine = false;
+            }
+        named.push_back({output.option, full});
+    }
+    return fine;
+}
+
+std::string UsageText()
+{
+    return "usage: morv-host [--in FILE.wav] [--out FILE.wav] [options]\n"
+           "Runs audio through the Morv effect as a host does, one instance per channel, and says\n"
+           "what the effect did with it.\n"
+           "\n"
+           "  --in FILE.wav       the audio: 16- or 24-bit PCM or 32- or 64-bit float WAVE, at\n"
+           "                      8000 to 384000 Hz (default: a 2 s test signal, noise and a\n"
+           "                      1000 Hz sine)\n"
+           "  --out FILE.wav      write the result in the input's format; it is 59 samples late\n"
+           "  --rate HZ           sample rate of the test signal, 8000 to 384000 (default 48000);\n"
+           "                      a file given with --in runs at its own rate\n"
+           "  --block N           samples per block, 1 to 1048576 (default 512)\n"
+           "  --angle DEG         Angle, -180 to 180 degrees (default 90)\n"
+           "  --freq HZ           Central Freq, 10 Hz to 20 kHz and below half the rate (default 1000)\n"
+           "  --q Q               Q Factor, 0.5 to 10 (default 1)\n"
+           "  --bypass on|off     Bypass: pass the audio through unchanged, 59 samples late\n"
+           "  --load-state FILE   restore a state saved with --save-state first\n"
+           "  --save-state FILE   save the state: every parameter and the filter in force\n"
+           "  --panel-image FILE  write a picture of the panel (PNG when FILE ends in .png, else BMP)\n"
+           "  --module PATH       the effect module (default: Morv.dll beside this program)\n"
+           "  --trace             also print every call to the effect and what it asked of the host\n"
+           "  -h, --help          print this text\n"
+           "\n"
+           "The state is restored first, then the parameters are set in the order given; a value\n"
+           "outside its range is brought into it by the effect, and the summary says so. Every file\n"
+           "is written whole or not at all; --in and --out may name the same file.\n"
+           "Exit status: 0 done, 1 failed while working, 2 bad options or unreadable input files.\n";
+}
+
+}  // namespace host

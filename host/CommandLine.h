@@ -1,0 +1,48 @@
+// morv-host's command line: the options, read strictly and checked before any work is done.
+#pragma once
+
+#include "InstanceSetUp.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct CommandLine {
+    std::string modulePath;  // empty: Morv.dll beside the program
+    int sampleRate = 48000;  // of the test signal; an input file runs at its own rate
+    bool rateGiven = false;
+    int blockSize = 512;
+    std::vector<ParameterSetting> parameters;  // in the order given; Bypass as 1 or 0
+    std::string loadPath;
+    std::string savePath;
+    std::string imagePath;
+    std::string inPath;
+    std::string outPath;
+    bool trace = false;
+    bool help = false;
+};
+
+// The whole text as a finite number, in the C locale's form ("-120", "2.5e3"); no blanks.
+bool ParseFiniteNumber(const std::string& text, double* value);
+// The whole text as a whole decimal number, with an optional sign; no blanks.
+bool ParseWholeNumber(const std::string& text, long long* value);
+
+// Reads the arguments (without the program's name) into *line. False, with one line per
+// problem in *problems, for an unknown option (which ends the reading), a missing or unusable
+// value, or an option that takes one value given twice. --help makes the rest go unchecked.
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
+                      std::vector<std::string>* problems);
+
+// Checks what the output options name before anything is written: each folder exists, no
+// output is a folder or a read-only file, no two outputs name the same file. One line per
+// problem in *problems.
+bool CheckOutputPaths(const CommandLine& line, std::vector<std::string>* problems);
+
+// A line for a sample rate outside what the run accepts, or empty; `what` names its source.
+std::string SampleRateProblem(long long rate, const std::string& what);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace host

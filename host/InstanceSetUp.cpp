@@ -1,0 +1,159 @@
+#include "InstanceSetUp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// Room beyond a registered value size, so an effect that reads or writes more stays inside.
+constexpr size_t VALUE_SLACK = 16;
+
+void Trace(std::FILE* trace, const HostedEffect& effect, size_t* seen, const std::string& call)
+{
+    if (!trace)
+        return;
+    std::fprintf(trace, "%s; the host received:\n", call.c_str());
+    *seen = TraceRequests(trace, effect, *seen);
+}
+
+std::string Name(const std::vector<RegisteredParameter>& registered, int id)
+{
+    const RegisteredParameter* parameter = FindParameter(registered, id);
+    return parameter ? parameter->name : "parameter " + std::to_string(id);
+}
+
+// Why a stored value is not set, or empty when it is set.
+std::string StoredValueProblem(const RegisteredParameter* parameter, const ParameterValue& value)
+{
+    const std::string id = std::to_string(value.id);
+    if (!parameter)
+        return "a value for parameter id " + id + ", which the effect does not register";
+    if (!IsKeptInState(*parameter))
+        return "a value for " + parameter->name + ", which a host does not set";
+    if (value.bytes.size() != static_cast<size_t>(parameter->valueSize))
+        return "a value of " + std::to_string(value.bytes.size()) + " bytes for " + parameter->name + ", which takes " +
+               std::to_string(parameter->valueSize);
+    if (parameter->kind == kKindDouble) {
+        double number = 0.0;
+        std::memcpy(&number, value.bytes.data(), sizeof number);
+        if (!std::isfinite(number))
+            return "a value for " + parameter->name + " that is not a finite number";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std::FILE* trace)
+{
+    SetUpReport report;
+    size_t seen = effect.requests.size();
+    effect.RegisterParameters();
+    report.registered = RegisteredParameters(effect.requests);
+    Trace(trace, effect, &seen, "RegisterParameters");
+
+    size_t afterLoad = 0;
+    if (setUp.state) {
+        for (const ParameterValue& value : setUp.state->parameters) {
+            const RegisteredParameter* parameter = FindParameter(report.registered, value.id);
+            const std::string problem = StoredValueProblem(parameter, value);
+            if (!problem.empty()) {
+                report.notes.push_back("the state holds " + problem + "; it is not set");
+                continue;
+            }
+            std::vector<uint8_t> bytes(value.bytes);
+            bytes.resize(bytes.size() + VALUE_SLACK, 0);
+            effect.SetParameter(value.id, bytes.data());
+            if (trace) {
+                double number = 0.0;
+                std::memcpy(&number, value.bytes.data(), std::min(sizeof number, value.bytes.size()));
+                const std::string shown = parameter->kind == kKindDouble ? ExactNumber(number)
+                                          : value.bytes[0] == 1          ? "ON"
+                                                                         : "OFF";
+                Trace(trace, effect, &seen, "state: SetParameter " + parameter->name + " " + shown);
+            }
+        }
+        effect.chunksToLoad.assign(setUp.state->chunks.begin(), setUp.state->chunks.end());
+        effect.LoadState();
+        effect.chunksToLoad.clear();
+        afterLoad = effect.requests.size();
+        Trace(trace, effect, &seen, "state: LoadState, " + std::to_string(setUp.state->chunks.size()) + " chunks");
+    }
+
+    for (const ParameterSetting& set : setUp.parameters) {
+        if (set.id == kParamBypass) {
+            uint8_t byte[1 + VALUE_SLACK] = {static_cast<uint8_t>(set.value != 0.0 ? 1 : 0)};
+            effect.SetParameter(set.id, byte);
+            Trace(trace, effect, &seen, std::string("SetParameter Bypass ") + (byte[0] ? "ON" : "OFF"));
+        } else {
+            effect.SetDouble(set.id, set.value);
+            Trace(trace, effect, &seen, "SetParameter " + Name(report.registered, set.id) + " " + ExactNumber(set.value));
+        }
+    }
+
+    if (setUp.state) {
+        report.filterFromState = true;
+        for (size_t i = afterLoad; i < effect.requests.size(); ++i)
+            if (effect.requests[i].code == kBeginUpdate)
+                report.filterFromState = false;
+    }
+    return report;
+}
+
+SavedState SaveInstanceState(HostedEffect& effect, const std::vector<RegisteredParameter>& registered,
+                             std::FILE* trace)
+{
+    SavedState state;
+    for (const RegisteredParameter& parameter : registered)
+        if (IsKeptInState(parameter))
+            state.parameters.push_back({parameter.id, ReadValue(effect, parameter)});
+    size_t seen = effect.requests.size();
+    effect.savedChunks.clear();
+    effect.SaveState();
+    state.chunks = effect.savedChunks;
+    Trace(trace, effect, &seen, "SaveState");
+    return state;
+}
+
+std::vector<ParameterReading> ReadBack(HostedEffect& effect, const std::vector<RegisteredParameter>& registered)
+{
+    std::vector<ParameterReading> readings;
+    for (const RegisteredParameter& parameter : registered) {
+        ParameterReading reading;
+        reading.parameter = parameter;
+        const std::vector<uint8_t> value = ReadValue(effect, parameter);
+        if (parameter.kind == kKindDouble && value.size() == sizeof(double))
+            std::memcpy(&reading.number, value.data(), sizeof(double));
+        else if (parameter.kind == kKindSwitch && !value.empty())
+            reading.on = value[0] == 1;
+        else if (parameter.kind == kKindText)
+            reading.text.assign(reinterpret_cast<const char*>(value.data()),
+                                strnlen(reinterpret_cast<const char*>(value.data()), value.size()));
+        readings.push_back(std::move(reading));
+    }
+    return readings;
+}
+
+std::string ExactNumber(double value)
+{
+    char text[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    // Whole digits rather than an exponent, for numbers below 1e17: 2500, not 2.5e+03.
+    const char* exponent = std::strchr(text, 'e');
+    const int power = exponent ? std::atoi(exponent + 1) : 0;
+    if (power > 0 && power < 17 && digits <= power)
+        digits = power + 1;
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+// What morv-host tells its user by default: the values in force, the band, what the effect
+// does with the audio in plain words, the latency, the audio and where the files went.
+#pragma once
+
+#include "AudioRun.h"
+#include "InstanceSetUp.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A number as the summary shows it: at most 10 significant digits, no trailing zeros.
+std::string ShownNumber(double value);
+
+// The design in force as "Current Value" describes it.
+struct DesignStatus {
+    bool usable = false;  // false: "WARNING: Unstable Coefficients!" or a text not understood
+    bool understood = false;
+    double angle = 0.0;  // degrees, to one decimal
+    double low = 0.0;    // Hz, to one decimal
+    double high = 0.0;
+};
+DesignStatus ParseStatus(const std::string& text);
+
+struct SettingsSummary {
+    std::string effectName;
+    int sampleRate = 0;
+    int blockSize = 0;
+    std::vector<ParameterReading> readings;    // of the instance after its set-up
+    std::vector<ParameterSetting> asked;       // on the command line, in order
+    const SavedState* state = nullptr;         // loaded, or null
+    std::string statePath;
+};
+
+// The header, the value of every parameter (with what was asked when the effect holds
+// another), the band and the restored state.
+void PrintSettings(std::FILE* out, const SettingsSummary& summary);
+
+struct RunSummary {
+    bool bypass = false;
+    bool filterFromState = false;  // the filter in force came from a restored state
+    std::string inputName;         // the file, or a description of the test signal
+    const WavAudio* input = nullptr;
+    AudioRunResult result;
+    std::string outPath;  // empty: not written
+    SampleFormat outFormat = SampleFormat::Float32;
+    std::string outFormatName;
+};
+
+// What the effect did with the audio, in plain words, without the trailing period.
+std::string EffectInWords(const RunSummary& summary);
+
+// The input, what the effect did, the latency and the output.
+void PrintRun(std::FILE* out, const RunSummary& summary);
+
+// One summary line: the label, padded, then the text.
+void PrintLine(std::FILE* out, const char* label, const std::string& text);
+
+}  // namespace host
