@@ -75,8 +75,9 @@ void PlugIn::BuildTarget(TargetBand* target) const
 }
 
 // Designs the filter for the current band edges, angle and sample rate and puts it in force,
-// or the identity filter when the design fails. Called by the parameter setters (host thread)
-// and by the panel's drag handler (window thread). Allocates nothing.
+// its delay line re-primed from the recent input, or the identity filter with a cleared delay
+// line when the design fails. Called by the parameter setters (host thread) and by the panel's
+// drag handler (window thread). Allocates nothing.
 int PlugIn::Redesign()
 {
     TargetBand target[3];
@@ -86,7 +87,9 @@ int PlugIn::Redesign()
     ShowDesign(success);
     hostCallback(this, HOST_BEGIN_UPDATE, 0, 0);
     IirSetCoefficients(coefficients, iirState);
-    if (!success)
+    if (success)
+        RePrimeFilter();
+    else
         IirResetDelayLine(iirState, nullptr);
     hostCallback(this, HOST_PARAMETER_CHANGED, PARAM_CURRENT_VALUE, 0);
     return hostCallback(this, HOST_END_UPDATE, 0, 0);

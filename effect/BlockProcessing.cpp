@@ -95,8 +95,8 @@ bool PlugIn::GetPinName(int index, int direction, char* name)
 
 // Slot 2. The host starts a run of blocks, on its own thread. Allocates the work buffer for
 // the host's block length (a second Start replaces the first buffer), clears the filter's
-// memory and the history. An impossible block length raises std::bad_alloc before anything
-// has changed.
+// memory, the history and the recent input. An impossible block length raises std::bad_alloc
+// before anything has changed.
 void PlugIn::Start()
 {
     const int blockLength = hostCallback(this, HOST_GET_INFO, INFO_BLOCK_SIZE, 1);
@@ -108,6 +108,7 @@ void PlugIn::Start()
     if (iirState)
         IirResetDelayLine(iirState, nullptr);
     std::memset(history, 0, sizeof history);
+    recentInput.Clear();
 }
 
 // Slot 3. The host hands one block, between Start and Stop, on its own thread. With a usable
@@ -121,7 +122,8 @@ void PlugIn::Start()
 // length above the work buffer's, or outside Start and Stop, it takes the delayed pass-through
 // over the smaller of the two lengths. A missing pin or data pointer writes zeros to the
 // output when there is one and leaves the history and the filter as they were. Input and
-// output may be the same or overlapping memory.
+// output may be the same or overlapping memory. Every block whose input reaches a path, on
+// either path, is also appended to the recent input, before any output is written.
 int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
 {
     PinBuffer* in = inputs ? inputs[0] : nullptr;
@@ -138,6 +140,7 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
         return 1;
     const double* input = in->data;
     double* output = out->data;
+    recentInput.Append(input, length);
 
     // The history that follows this block is taken before the output is written whenever the
     // output may overwrite the input.

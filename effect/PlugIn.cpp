@@ -44,6 +44,7 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     rangeLow = 0.0;
     rangeHigh = 0.0;
     std::memset(history, 0, sizeof history);
+    recentInput.Clear();
 
     RealFftCreate(&fftSpec, PHASE_FFT_ORDER, 2, 0);
     ComputeRange(centralFreq, qFactor);

@@ -5,6 +5,7 @@
 #include "FilterDesign.h"
 #include "HostInterface.h"
 #include "PinBuffer.h"
+#include "RecentInput.h"
 #include "SignalPrimitives.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ enum ParameterId : int {
 constexpr int PASS_THROUGH_DELAY = 59;
 constexpr int EFFECT_NAME_FIELD = 12;
 constexpr double DESIGN_DELAY_REPORTED = 59.0146;  // the "Delay (Sample)" line's number
+constexpr int HAND_OVER_CHUNK = 256;  // samples filtered per step when a filter takes over
 
 class PlugIn final : public KYEffect {
 public:
@@ -70,6 +72,8 @@ private:
     // A usable design shows its angle and band edges; any other leaves the shown values at 0
     // and the identity coefficients in place.
     void ShowDesign(bool usable);
+    // Gives the running filter the delay line it would hold had it run over the recent input.
+    void RePrimeFilter();
 
 public:
     double angleRad;
@@ -92,6 +96,8 @@ public:
     double qFactor;
     double hiddenValue;
     double history[PASS_THROUGH_DELAY];
+    RecentInput recentInput;  // the input of the last blocks; cleared by Start
+    double handOverOutput[HAND_OVER_CHUNK];  // the re-primed filter's discarded output
     DlgMorv* panel;
 
     // Phase-test workspace.

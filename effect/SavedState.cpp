@@ -24,7 +24,8 @@ void PlugIn::SaveState()
 }
 
 // The host restores a state: the seven chunks come back in saved order straight into their
-// fields, and the restored filter goes into force without a new design and without a notice.
+// fields, and the restored filter goes into force without a new design and without a notice;
+// a usable one has its delay line re-primed from the recent input.
 // A chunk the host leaves unfilled keeps its field; nothing restored is validated. Slot 18,
 // host thread; allocates nothing.
 void PlugIn::LoadState()
@@ -43,6 +44,8 @@ void PlugIn::LoadState()
         PrintMessage("Delay (Sample): %f", DESIGN_DELAY_REPORTED);
     ShowDesign(usable);
     IirSetCoefficients(coefficients, iirState);
+    if (usable)
+        RePrimeFilter();
     ComputeRange(centralFreq, qFactor);
     ShowOnPanel();
 }

@@ -1,10 +1,12 @@
 // The redesign's hand-over to the running filter and what the host sees of it.
 #include "DesignChecks.h"
+#include "FlushDenormals.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -49,12 +51,23 @@ void ExpectRequestsOfOneRedesign(const LocalEffect& effect)
     }
 }
 
-TEST(Redesign, SuccessKeepsTheDelayLine)
+// The delay line that the filter before left is not kept: the new filter's is rebuilt from
+// the recent input, as if it had been running over it.
+TEST(Redesign, SuccessRePrimesTheDelayLineFromTheRecentInput)
 {
     LocalEffect effect(48000);
+    effect->Start();
+    std::vector<double> recent(300), output(300);
+    for (size_t i = 0; i < recent.size(); ++i)
+        recent[i] = std::sin(0.37 * static_cast<double>(i)) * 0.5;
+    PinBuffer in{recent.data(), 2, 1, {}, 300, 300};
+    PinBuffer out{output.data(), 2, 1, {}, 300, 300};
+    PinBuffer* ins[1] = {&in};
+    PinBuffer* outs[1] = {&out};
+    effect->Process(ins, outs, 0);
     std::vector<double> impulse(64, 0.0);
     impulse[0] = 1.0;
-    Filter(*effect, impulse);  // the delay line now holds the impulse's tail
+    Filter(*effect, impulse);  // the delay line now holds more than the recent input
     effect.requests.clear();
 
     SetSetting(*effect, 2000, 2, -45);
@@ -66,11 +79,23 @@ TEST(Redesign, SuccessKeepsTheDelayLine)
     EXPECT_EQ(effect->rangeLow, effect->shownLow);
     EXPECT_EQ(effect->rangeHigh, effect->shownHigh);
 
+    IirState* fresh = nullptr;
+    IirCreate(&fresh, effect->coefficients, FILTER_ORDER, nullptr);
+    std::vector<double> expected(300);
+    {
+        FlushDenormals flush;
+        IirFilter(recent.data(), expected.data(), 300, fresh);
+    }
+    std::vector<double> expectedTail(64);
+    IirFilter(std::vector<double>(64, 0.0).data(), expectedTail.data(), 64, fresh);
+    IirDestroy(fresh);
     const std::vector<double> tail = Filter(*effect, std::vector<double>(64, 0.0));
+    EXPECT_EQ(expectedTail, tail);
     double energy = 0;
     for (double v : tail)
         energy += v * v;
     EXPECT_GT(energy, 1e-6);
+    effect->Stop();
 }
 
 TEST(Redesign, FailureInstallsTheIdentityAndClearsTheDelayLine)

@@ -1,0 +1,379 @@
+// A new filter taking over the running one, through Morv.dll as a host drives it: after a jump
+// between settings, a failed design in between, a drag on the panel or a restored state, the
+// output goes on as that of the new filter run over the same input all along. Also the recent
+// input that this rests on (cleared by Start, input that is not finite).
+#include "EffectHost.h"
+#include "ModuleFixture.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::HostedEffect;
+
+constexpr int BLOCK = 512;
+constexpr int DELAY = 59;
+constexpr int SETTLED = 4096;  // samples after a hand-over from which the output must match
+const double NOISE_SCALE = 0.11 * std::sqrt(3.0);  // uniform noise of standard deviation 0.11
+
+struct Setting {
+    double angle;
+    double hertz;
+    double q;
+};
+
+// The example of a jump that left a tone at half the sample rate.
+constexpr Setting JUMP_FROM = {-149.53, 9509.56, 1.2965};
+constexpr Setting JUMP_TO = {11.84, 20.90, 0.834};
+
+// As a host sets them between two blocks: Angle, Central Freq, then Q, one redesign each.
+void Apply(HostedEffect& effect, const Setting& setting)
+{
+    effect.SetDouble(host::kParamAngle, setting.angle);
+    effect.SetDouble(host::kParamCentralFreq, setting.hertz);
+    effect.SetDouble(host::kParamQFactor, setting.q);
+}
+
+bool Usable(HostedEffect& effect)
+{
+    return effect.GetText(host::kParamCurrentValue).find("WARNING") == std::string::npos;
+}
+
+std::vector<double> ScaledNoise(size_t count, unsigned seed, double scale)
+{
+    std::vector<double> samples = Noise(count, seed);
+    for (double& s : samples)
+        s *= scale;
+    return samples;
+}
+
+double Peak(const std::vector<double>& samples)
+{
+    double peak = 0.0;
+    for (double s : samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b, size_t from, size_t to)
+{
+    double worst = 0.0;
+    for (size_t i = from; i < to; ++i)
+        worst = std::max(worst, std::fabs(a[i] - b[i]));
+    return worst;
+}
+
+// One instance fed a signal block by block, as a host runs it between Start and Stop.
+class Stream {
+public:
+    // With `inPlace` each block is copied into the output first and processed there.
+    Stream(HostedEffect& effect, const std::vector<double>& signal, bool inPlace = false)
+        : effect(effect), input(signal), output(signal.size(), -7.0), inPlace(inPlace)
+    {
+    }
+
+    void Start()
+    {
+        effect.Start();
+        at = 0;
+    }
+    // Blocks of the host's block length until `end`; the last one may be shorter.
+    void To(size_t end)
+    {
+        while (at < end) {
+            const int n = static_cast<int>(std::min<size_t>(BLOCK, end - at));
+            double* source = input.data() + at;
+            if (inPlace) {
+                std::copy(source, source + n, output.data() + at);
+                source = output.data() + at;
+            }
+            host::Pin in{source, 2, 1, {}, n, BLOCK};
+            host::Pin out{output.data() + at, 2, 1, {}, n, BLOCK};
+            host::Pin* ins[1] = {&in};
+            host::Pin* outs[1] = {&out};
+            EXPECT_EQ(1, effect.Process(ins, outs));
+            at += static_cast<size_t>(n);
+        }
+    }
+    // From Start to `end`, then Stop.
+    const std::vector<double>& RunTo(size_t end)
+    {
+        Start();
+        To(end);
+        effect.Stop();
+        return output;
+    }
+
+    HostedEffect& effect;
+    std::vector<double> input;
+    std::vector<double> output;
+    bool inPlace;
+    size_t at = 0;
+};
+
+// Takes the panel's posted unstable warnings off this thread's queue; how many there were.
+int TakeWarnings()
+{
+    MSG message;
+    int count = 0;
+    while (PeekMessageA(&message, nullptr, WM_APP + 200, WM_APP + 200, PM_REMOVE))
+        ++count;
+    return count;
+}
+
+class HandOver : public ModuleFixture {};
+
+// ---- Jumps between settings. ----
+
+TEST_F(HandOver, ExampleJumpMatchesTheFinalSettingFrom4096SamplesOn)
+{
+    const size_t change = 94 * BLOCK;  // about 1 s at 48 kHz
+    const size_t end = change + 188 * BLOCK;
+    const std::vector<double> signal = ScaledNoise(end, 41, NOISE_SCALE);
+
+    HostedEffect jumping(*module);
+    Apply(jumping, JUMP_FROM);
+    ASSERT_TRUE(Usable(jumping));
+    Stream run(jumping, signal);
+    run.Start();
+    run.To(change);
+    Apply(jumping, JUMP_TO);
+    ASSERT_TRUE(Usable(jumping));
+    run.To(end);
+    jumping.Stop();
+
+    HostedEffect direct(*module);
+    Apply(direct, JUMP_TO);
+    Stream ideal(direct, signal);
+    ideal.RunTo(end);
+
+    // A tone left by the filter before would last to the end of the run.
+    EXPECT_LE(MaxDifference(run.output, ideal.output, change + SETTLED, end), 1e-3 * Peak(signal));
+}
+
+// Angle -30 fails at 1 kHz with Q 1 (48 kHz); Central Freq then moves to where it is usable.
+TEST_F(HandOver, FailedDesignInBetweenLeavesNoRestart)
+{
+    const size_t change = 40 * BLOCK;
+    const size_t end = change + 24 * BLOCK;
+    const std::vector<double> signal = ScaledNoise(end, 42, NOISE_SCALE);
+    const Setting to = {-30.0, 3000.0, 1.0};
+
+    HostedEffect changing(*module);
+    ASSERT_TRUE(Usable(changing));
+    Stream run(changing, signal);
+    run.Start();
+    run.To(change);
+    changing.SetDouble(host::kParamAngle, to.angle);
+    ASSERT_FALSE(Usable(changing)) << "the design in between must fail";
+    changing.SetDouble(host::kParamCentralFreq, to.hertz);
+    ASSERT_TRUE(Usable(changing));
+    run.To(end);
+    changing.Stop();
+
+    HostedEffect direct(*module);
+    Apply(direct, to);
+    Stream ideal(direct, signal);
+    ideal.RunTo(end);
+
+    // From the first sample after the change on: a restart from silence would be off by about
+    // the signal itself for a few hundred samples.
+    const double peak = Peak(signal);
+    EXPECT_LE(MaxDifference(run.output, ideal.output, change, change + SETTLED), 5e-3 * peak);
+    EXPECT_LE(MaxDifference(run.output, ideal.output, change + SETTLED, end), 1e-3 * peak);
+}
+
+// The marker dragged down and to the left, one mouse move per block, through angles whose
+// designs fail. At every step the block that follows is the new design's own output, and the
+// step between the blocks is no larger than that between the two designs' own outputs.
+TEST_F(HandOver, DragKeepsTheOutputContinuous)
+{
+    constexpr int STEPS = 24;
+    const size_t lead = 32 * BLOCK;
+    const size_t end = lead + (STEPS + 1) * BLOCK;
+    const std::vector<double> signal = ScaledNoise(end, 43, NOISE_SCALE);
+    const double peak = Peak(signal);
+
+    HostedEffect dragged(*module);
+    const HWND panel = dragged.GetWindowHandle();
+    ASSERT_NE(nullptr, panel);
+    Stream run(dragged, signal);
+    run.Start();
+    run.To(lead);
+    // The marker of the defaults (1000 Hz, 90 degrees) stands at (304, 74).
+    const int x = 304, y = 74;
+    SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    std::vector<Setting> steps;
+    int failed = 0;
+    for (int s = 0; s < STEPS; ++s) {
+        SendMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x - 2 * (s + 1), y + 3 * (s + 1)));
+        steps.push_back({dragged.GetDouble(host::kParamAngle), dragged.GetDouble(host::kParamCentralFreq), 1.0});
+        failed += Usable(dragged) ? 0 : 1;
+        run.To(lead + (s + 1) * BLOCK);
+    }
+    SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(x - 2 * STEPS, y + 3 * STEPS));
+    run.To(end);
+    dragged.Stop();
+    ASSERT_NE(steps.front().angle, steps.back().angle);
+    EXPECT_GT(failed, 0) << "the drag should cross designs that fail";
+    EXPECT_LT(failed, STEPS);
+
+    // Each setting's own output over the same input, from one instance restarted per setting.
+    HostedEffect direct(*module);
+    Stream ideal(direct, signal);
+    std::vector<double> before = ideal.RunTo(lead);  // the defaults
+    for (int s = 0; s < STEPS; ++s) {
+        SCOPED_TRACE(testing::Message() << "step " << s << ": " << steps[s].hertz << " Hz, " << steps[s].angle
+                                        << " degrees");
+        direct.SetDouble(host::kParamCentralFreq, steps[s].hertz);
+        direct.SetDouble(host::kParamAngle, steps[s].angle);
+        const size_t t = lead + s * BLOCK;
+        const std::vector<double> own = ideal.RunTo(t + BLOCK);
+        EXPECT_LE(MaxDifference(run.output, own, t, t + BLOCK), 5e-3 * peak);
+        const double step = std::fabs(run.output[t] - run.output[t - 1]);
+        EXPECT_LE(step, std::fabs(own[t] - before[t - 1]) + 5e-3 * peak);
+        before = own;
+    }
+    TakeWarnings();
+}
+
+// ---- Exactly the running filter's state. ----
+
+enum class Kind { Redesign, Restore };
+
+struct ExactCase {
+    const char* name;
+    Kind kind;
+    double level;     // of the noise
+    bool earlierRun;  // a run of other input, stopped, before the Start that counts
+    bool inPlace;     // the host hands each block in the output buffer
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) { *out << c.name; }
+
+class ExactHandOver : public HandOver, public testing::WithParamInterface<ExactCase> {};
+
+// With fewer samples since Start than the recent input holds, a filter that takes over must
+// go on exactly as one that ran the input since Start: the delay line is rebuilt from the
+// input since Start alone (Start clears what came before), in the filter path's
+// floating-point mode (the faint noise runs through subnormal products, which that mode
+// flushes), and the caller's MXCSR is given back. Blocks handed in place reach the recent
+// input before the output overwrites them.
+TEST_P(ExactHandOver, OutputIsThatOfTheNewFilterRunSinceStart)
+{
+    const ExactCase& c = GetParam();
+    const size_t change = 6 * BLOCK;
+    const size_t end = change + 12 * BLOCK;
+    const std::vector<double> signal = ScaledNoise(end, 44, c.level);
+
+    HostedEffect direct(*module);
+    Apply(direct, JUMP_TO);
+    ASSERT_TRUE(Usable(direct));
+    direct.savedChunks.clear();
+    direct.SaveState();
+
+    HostedEffect changing(*module);
+    Apply(changing, JUMP_FROM);
+    Stream run(changing, signal, c.inPlace);
+    if (c.earlierRun) {
+        Stream other(changing, ScaledNoise(3 * 8192, 45, NOISE_SCALE));
+        other.RunTo(other.input.size());
+    }
+    run.Start();
+    run.To(change);
+    const unsigned int callerMxcsr = _mm_getcsr();
+    if (c.kind == Kind::Redesign) {
+        Apply(changing, JUMP_TO);
+    } else {
+        changing.chunksToLoad.assign(direct.savedChunks.begin(), direct.savedChunks.end());
+        changing.LoadState();
+    }
+    EXPECT_EQ(callerMxcsr, _mm_getcsr());
+    ASSERT_TRUE(Usable(changing));
+    run.To(end);
+    changing.Stop();
+
+    Stream ideal(direct, signal);
+    ideal.RunTo(end);
+    const std::vector<double> after(run.output.begin() + change, run.output.end());
+    const std::vector<double> expected(ideal.output.begin() + change, ideal.output.end());
+    EXPECT_EQ(expected, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExactHandOver,
+    testing::Values(ExactCase{"Redesign", Kind::Redesign, NOISE_SCALE, false, false},
+                    ExactCase{"RedesignAfterAnEarlierRun", Kind::Redesign, NOISE_SCALE, true, false},
+                    ExactCase{"RedesignOfFaintNoise", Kind::Redesign, 1e-305, false, false},
+                    ExactCase{"RedesignInPlace", Kind::Redesign, NOISE_SCALE, false, true},
+                    ExactCase{"Restore", Kind::Restore, NOISE_SCALE, false, false},
+                    ExactCase{"RestoreAfterAnEarlierRun", Kind::Restore, NOISE_SCALE, true, false},
+                    ExactCase{"RestoreOfFaintNoise", Kind::Restore, 1e-305, false, false}),
+    [](const testing::TestParamInfo<ExactCase>& info) { return info.param.name; });
+
+// ---- Recent input that is not finite. ----
+
+struct NonFiniteCase {
+    const char* name;
+    double value;
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* out) { *out << c.name; }
+
+class NonFiniteRecentInput : public HandOver, public testing::WithParamInterface<NonFiniteCase> {};
+
+// A NaN or an infinity from the host blows the running filter up; the pass-through follows and
+// the value stays in the recent input. A filter that takes over then starts from silence, and
+// the instance works on as soon as good audio comes again.
+TEST_P(NonFiniteRecentInput, NewFilterStartsFromSilence)
+{
+    const size_t bad = 4 * BLOCK + 100;
+    const size_t change = 8 * BLOCK;
+    const size_t end = change + 8 * BLOCK;
+    std::vector<double> signal = ScaledNoise(end, 46, NOISE_SCALE);
+    signal[bad] = GetParam().value;
+
+    HostedEffect changing(*module);
+    Stream run(changing, signal);
+    TakeWarnings();
+    run.Start();
+    run.To(change);
+    EXPECT_EQ(1, TakeWarnings());
+    ASSERT_FALSE(Usable(changing));
+    Apply(changing, JUMP_TO);
+    ASSERT_TRUE(Usable(changing));
+    run.To(end);
+    changing.Stop();
+    EXPECT_EQ(0, TakeWarnings());
+    EXPECT_TRUE(Usable(changing));
+
+    // Silence before the change, then the same input after it.
+    std::vector<double> fromSilence(signal);
+    std::fill(fromSilence.begin(), fromSilence.begin() + change, 0.0);
+    HostedEffect direct(*module);
+    Apply(direct, JUMP_TO);
+    Stream ideal(direct, fromSilence);
+    ideal.RunTo(end);
+    const std::vector<double> after(run.output.begin() + change, run.output.end());
+    const std::vector<double> expected(ideal.output.begin() + change, ideal.output.end());
+    EXPECT_EQ(expected, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NonFiniteRecentInput,
+                         testing::Values(NonFiniteCase{"NaN", std::numeric_limits<double>::quiet_NaN()},
+                                         NonFiniteCase{"PlusInfinity", std::numeric_limits<double>::infinity()},
+                                         NonFiniteCase{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
+                         [](const testing::TestParamInfo<NonFiniteCase>& info) { return info.param.name; });
+
+}  // namespace
