@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -95,15 +96,24 @@ bool PlugIn::GetPinName(int index, int direction, char* name)
 
 // Slot 2. The host starts a run of blocks, on its own thread. Allocates the work buffer for
 // the host's block length (a second Start replaces the first buffer), clears the filter's
-// memory, the history and the recent input. An impossible block length raises std::bad_alloc
-// before anything has changed.
+// memory, the history and the recent input. A block length below 1 makes no work buffer, so
+// every block takes the delayed pass-through. A buffer that cannot be allocated leaves the
+// instance as it was, and blocks longer than the buffer it has, if any, take the pass-through.
+// Nothing is thrown to the host.
 void PlugIn::Start()
 {
     const int blockLength = hostCallback(this, HOST_GET_INFO, INFO_BLOCK_SIZE, 1);
-    double* buffer = new double[blockLength]();
+    double* buffer = nullptr;
+    if (blockLength >= 1) {
+        try {
+            buffer = new double[blockLength]();
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
     delete[] workBuffer;
     workBuffer = buffer;
-    workBufferLength = blockLength;
+    workBufferLength = buffer ? blockLength : 0;
     started = 1;
     if (iirState)
         IirResetDelayLine(iirState, nullptr);

@@ -1,7 +1,8 @@
 // A new filter taking over the running one, through Morv.dll as a host drives it: after a jump
 // between settings, a failed design in between, a drag on the panel or a restored state, the
 // output goes on as that of the new filter run over the same input all along. Also the recent
-// input that this rests on (cleared by Start, input that is not finite).
+// input that this rests on (cleared by Start, input that is not finite) and Starts that cannot
+// make a work buffer.
 #include "EffectHost.h"
 #include "ModuleFixture.h"
 #include "TestSignals.h"
@@ -12,6 +13,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -375,5 +377,57 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFiniteRecentInput,
                                          NonFiniteCase{"PlusInfinity", std::numeric_limits<double>::infinity()},
                                          NonFiniteCase{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
                          [](const testing::TestParamInfo<NonFiniteCase>& info) { return info.param.name; });
+
+// ---- Starts that make no work buffer. ----
+
+struct StartCase {
+    const char* name;
+    int blockLength;  // the host's answer at Start
+    bool resets;      // whether Start still clears the history
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class StartWithoutBuffer : public HandOver, public testing::WithParamInterface<StartCase> {};
+
+// After a run of 512-sample blocks, a Start whose block length is below 1 or whose buffer
+// cannot be allocated throws nothing, and every block of the next run takes the delayed
+// pass-through, although the design in force is usable. A length below 1 is still a Start
+// (the history begins with silence); a failed allocation leaves the instance as it was (the
+// history goes on from the run before). A good Start opens the filter path again.
+TEST_P(StartWithoutBuffer, EveryBlockTakesTheDelayedPassThrough)
+{
+    const StartCase& c = GetParam();
+    const size_t length = 6 * BLOCK;
+    const std::vector<double> first = ScaledNoise(length, 47, NOISE_SCALE);
+    const std::vector<double> second = ScaledNoise(length, 48, NOISE_SCALE);
+
+    HostedEffect effect(*module);
+    ASSERT_TRUE(Usable(effect));
+    Stream earlier(effect, first);
+    earlier.RunTo(length);
+
+    effect.settings.blockSize = c.blockLength;
+    Stream run(effect, second);
+    run.RunTo(length);
+    for (size_t i = 0; i < length; ++i) {
+        const double expected = i >= DELAY ? second[i - DELAY] : c.resets ? 0.0 : first[length - DELAY + i];
+        ASSERT_EQ(expected, run.output[i]) << i;
+    }
+    EXPECT_TRUE(Usable(effect));
+
+    effect.settings.blockSize = BLOCK;
+    Stream again(effect, second);
+    again.RunTo(length);
+    EXPECT_NE(second[100], again.output[100 + DELAY]);  // filtered, not delayed
+    EXPECT_EQ(0, TakeWarnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StartWithoutBuffer,
+                         testing::Values(StartCase{"Zero", 0, true}, StartCase{"MinusOne", -1, true},
+                                         StartCase{"Lowest", INT_MIN, true},
+                                         StartCase{"SizeOverflows", INT_MAX, false},
+                                         StartCase{"TwoGigabytes", 1 << 28, false}),
+                         [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
 }  // namespace
