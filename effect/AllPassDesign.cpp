@@ -45,6 +45,19 @@ int LeastSquaresWorkspaceSize()
     return std::max(minimum, asked);
 }
 
+uint8_t StabilityVerdict(int solveInfo, int eigenInfo, const double* eigReal, const double* eigImag)
+{
+    // A routine that reports a failure leaves partial results: no zero of theirs is trusted.
+    if (solveInfo != 0 || eigenInfo != 0)
+        return 1;
+    for (int e = 0; e < kOrder; ++e) {
+        const double modulus = std::sqrt(eigReal[e] * eigReal[e] + eigImag[e] * eigImag[e]);
+        if (!(modulus >= DESIGN_MIN_ZERO_MODULUS))
+            return 1;
+    }
+    return 0;
+}
+
 void PlugIn::ComputeRange(double frequency, double q)
 {
     const double half = frequency / q * 0.5;
@@ -120,7 +133,6 @@ uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut,
     VecZero(eigImag, kOrder);
     VecZero(lsMatrix, DESIGN_MAX_GRID_POINTS * kOrder);
     VecZero(companion, kOrder * kOrder);
-    uint8_t result = 0;
 
     // Grid: point 0 at omega 0, then each band's points, both edges included.
     int room = DESIGN_MAX_GRID_POINTS - 1;
@@ -172,12 +184,13 @@ uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut,
 
     VecZero(singularValues, 240);
     VecZero(lsWork, lsWorkSize);
+    int solveInfo = 0, eigenInfo = 0;
     if (AllFinite(lsMatrix, m * kOrder) && AllFinite(lsRhs, m)) {
         const int rows = m, columns = kOrder, nrhs = 1, ldb = std::max<int>(m, kOrder);
         const double rcond = DESIGN_RCOND;
-        int rank = 0, info = 0;
+        int rank = 0;
         dgelss_(&rows, &columns, &nrhs, lsMatrix, &rows, lsRhs, &ldb, singularValues, &rcond,
-                &rank, lsWork, &lsWorkSize, &info);
+                &rank, lsWork, &lsWorkSize, &solveInfo);
     } else {
         // A target that is not a number has no solution; the tests below reject it.
         for (int k = 0; k < kOrder; ++k)
@@ -201,20 +214,14 @@ uint8_t PlugIn::DesignAllPass(const TargetBand* target, double* coefficientsOut,
     // eigenvalues at 0, which the stability test rejects.
     if (AllFinite(companion, kOrder * kOrder)) {
         const int n = kOrder, lda = kOrder, ldv = 1, lwork = DESIGN_EIG_WORK;
-        int ilo = 0, ihi = 0, info = 0;
+        int ilo = 0, ihi = 0;
         double abnrm = 0.0;
         dgeevx_("B", "N", "N", "N", &n, companion, &lda, eigReal, eigImag, nullptr, &ldv, nullptr,
                 &ldv, &ilo, &ihi, balanceScale, &abnrm, nullptr, nullptr, eigWork, &lwork, nullptr,
-                &info, 1, 1, 1, 1);
+                &eigenInfo, 1, 1, 1, 1);
     }
 
-    for (int e = 0; e < kOrder; ++e) {
-        const double modulus = std::sqrt(eigReal[e] * eigReal[e] + eigImag[e] * eigImag[e]);
-        if (!(modulus >= DESIGN_MIN_ZERO_MODULUS)) {
-            result = 1;
-            break;
-        }
-    }
+    const uint8_t result = StabilityVerdict(solveInfo, eigenInfo, eigReal, eigImag);
 
     if (0.0 + target[0].phaseValue + target[1].phaseValue + target[2].phaseValue == 0.0)
         *validOut = 1;

@@ -33,5 +33,10 @@ struct TargetBand {
 // DESIGN_MAX_GRID_POINTS rows, FILTER_ORDER columns). Asks LAPACK once; allocates nothing.
 int LeastSquaresWorkspaceSize();
 
+// The stability test of a design: 1 (unstable) when the least-squares or the eigenvalue
+// routine reported a failure (INFO other than 0), or when one of the FILTER_ORDER numerator
+// zeros has a modulus below DESIGN_MIN_ZERO_MODULUS or not a number; else 0.
+uint8_t StabilityVerdict(int solveInfo, int eigenInfo, const double* eigReal, const double* eigImag);
+
 // Sets the identity filter: b0 = a0 = 1, all else 0.
 void SetIdentityCoefficients(double* coefficients);
