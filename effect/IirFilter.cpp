@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Direct-form recursion, normalised by a0:
@@ -264,7 +265,8 @@ int IirCreate(IirState** state, const double* taps, int order, const double* del
     *state = nullptr;
     if (order < 1)
         return -1;
-    auto* s = new IirState;
+    std::unique_ptr<IirState> owned(new IirState);
+    IirState* s = owned.get();
     s->order = order;
     s->topAvx = FAR_FROM_AVX - 1 + PARTIALS * FarSteps(order, FAR_FROM_AVX);
     s->topSse = FAR_FROM_SSE - 1 + PARTIALS * FarSteps(order, FAR_FROM_SSE);
@@ -282,7 +284,7 @@ int IirCreate(IirState** state, const double* taps, int order, const double* del
     s->kernel = ChooseKernel();
     IirSetCoefficients(taps, s);
     IirResetDelayLine(s, delayLine);
-    *state = s;
+    *state = owned.release();
     return 0;
 }
 

@@ -13,11 +13,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*re
     return TRUE;
 }
 
-// The host creates one instance per use. Host thread; allocates the instance.
+// The host creates one instance per use. Host thread; allocates the instance. Null when the
+// instance cannot be built (an allocation failed): nothing is thrown to the host.
 extern "C" __declspec(dllexport) KYEffect* __cdecl LoadEffect(HostCallback callback,
                                                               uint32_t context, HWND parent)
 {
-    return new PlugIn(callback, context, parent);
+    try {
+        return new PlugIn(callback, context, parent);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 // The host asks for the default properties, on its own thread: the 12-byte name field, 75,

@@ -34,6 +34,18 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
       lsWorkSize(0),
       fftSpec(nullptr)
 {
+    try {
+        Construct();
+    } catch (...) {
+        ReleaseOwned();
+        throw;
+    }
+}
+
+// The constructor's steps. What they have allocated when one raises is released by the
+// constructor before the exception goes on to LoadEffect.
+void PlugIn::Construct()
+{
     sampleRate = static_cast<double>(hostCallback(this, HOST_GET_INFO, INFO_SAMPLE_RATE, 1));
 
     angleRad = HALF_PI;
@@ -75,6 +87,11 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
 
 PlugIn::~PlugIn()
 {
+    ReleaseOwned();
+}
+
+void PlugIn::ReleaseOwned()
+{
     if (panel) {
         delete panel;
         panel = nullptr;
@@ -82,11 +99,15 @@ PlugIn::~PlugIn()
     delete[] workBuffer;
     workBuffer = nullptr;
     delete[] coefficients;
+    coefficients = nullptr;
     if (iirState)
         IirDestroy(iirState);
+    iirState = nullptr;
     if (fftSpec)
         RealFftDestroy(fftSpec);
+    fftSpec = nullptr;
     delete[] lsWork;
+    lsWork = nullptr;
 }
 
 // Slot 0. The host deletes the instance (UnLoadEffect), on its own thread: the panel first,

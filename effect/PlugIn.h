@@ -66,6 +66,9 @@ public:
 
 private:
     ~PlugIn();
+    void Construct();
+    // Releases what the instance owns (the panel first); what was never made is skipped.
+    void ReleaseOwned();
     void BuildTarget(TargetBand* target) const;
     // True when the design in force can be used: `unstable` 0 and `valid` nonzero.
     bool DesignUsable() const { return unstable == 0 && valid != 0; }

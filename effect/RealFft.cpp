@@ -18,9 +18,9 @@ int RealFftCreate(RealFftSpec** spec, int order, int /*flag*/, int /*hint*/)
     auto* s = new RealFftSpec;
     s->points = 1 << order;
     s->config = kiss_fftr_alloc(s->points, 0, nullptr, nullptr);
-    s->bins = new kiss_fft_cpx[s->points / 2 + 1];
-    if (!s->config) {
-        delete[] s->bins;
+    s->bins = s->config ? new (std::nothrow) kiss_fft_cpx[s->points / 2 + 1] : nullptr;
+    if (!s->bins) {
+        kiss_fftr_free(s->config);
         delete s;
         throw std::bad_alloc();
     }
