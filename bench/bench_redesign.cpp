@@ -1,7 +1,11 @@
-// One full redesign (least squares, eigenvalues, phase test, hand-over) at two settings.
+// One full redesign (least squares, eigenvalues, phase test, hand-over) at two settings, and
+// the hand-over's re-priming of the running filter from the recent input on its own.
 #include "PlugIn.h"
+#include "TestSignals.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -30,8 +34,28 @@ void RunRedesign(benchmark::State& state, double frequency, double q, double deg
 void BM_RedesignDefaults(benchmark::State& state) { RunRedesign(state, 1000, 1, 90); }
 void BM_RedesignNarrowBand(benchmark::State& state) { RunRedesign(state, 1000, 10, 90); }
 
+// The running filter re-primed from a recent input full of noise: 8192 samples filtered.
+void BM_HandOverRePrime(benchmark::State& state)
+{
+    PlugIn* effect = new PlugIn(&BenchHost, 0, nullptr);
+    effect->Start();
+    std::vector<double> input = Noise(RECENT_INPUT_LENGTH, 12), output(RECENT_INPUT_LENGTH);
+    PinBuffer in{input.data(), 2, 1, {}, RECENT_INPUT_LENGTH, RECENT_INPUT_LENGTH};
+    PinBuffer out{output.data(), 2, 1, {}, RECENT_INPUT_LENGTH, RECENT_INPUT_LENGTH};
+    PinBuffer* ins[1] = {&in};
+    PinBuffer* outs[1] = {&out};
+    effect->Process(ins, outs, 0);
+    for (auto _ : state) {
+        effect->RePrimeFilter();
+        benchmark::ClobberMemory();
+    }
+    effect->Stop();
+    effect->ScalarDeletingDestructor(1);
+}
+
 BENCHMARK(BM_RedesignDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedesignNarrowBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOverRePrime)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

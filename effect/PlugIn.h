@@ -61,6 +61,8 @@ public:
 
     void ComputeRange(double frequency, double q);
     int Redesign();
+    // Gives the running filter the delay line it would hold had it run over the recent input.
+    void RePrimeFilter();
     uint8_t DesignAllPass(const TargetBand* target, double* coefficientsOut, uint8_t* validOut);
     uint8_t CheckPhase(const double* denominator);
 
@@ -75,8 +77,6 @@ private:
     // A usable design shows its angle and band edges; any other leaves the shown values at 0
     // and the identity coefficients in place.
     void ShowDesign(bool usable);
-    // Gives the running filter the delay line it would hold had it run over the recent input.
-    void RePrimeFilter();
 
 public:
     double angleRad;
