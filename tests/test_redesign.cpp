@@ -1,6 +1,7 @@
 // The redesign's hand-over to the running filter and what the host sees of it.
 #include "DesignChecks.h"
 #include "FlushDenormals.h"
+#include "HostCalls.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
 
@@ -57,14 +58,10 @@ TEST(Redesign, SuccessRePrimesTheDelayLineFromTheRecentInput)
 {
     LocalEffect effect(48000);
     effect->Start();
-    std::vector<double> recent(300), output(300);
+    std::vector<double> recent(300);
     for (size_t i = 0; i < recent.size(); ++i)
         recent[i] = std::sin(0.37 * static_cast<double>(i)) * 0.5;
-    PinBuffer in{recent.data(), 2, 1, {}, 300, 300};
-    PinBuffer out{output.data(), 2, 1, {}, 300, 300};
-    PinBuffer* ins[1] = {&in};
-    PinBuffer* outs[1] = {&out};
-    effect->Process(ins, outs, 0);
+    ProcessBlock(*effect, recent);
     std::vector<double> impulse(64, 0.0);
     impulse[0] = 1.0;
     Filter(*effect, impulse);  // the delay line now holds more than the recent input
@@ -81,10 +78,10 @@ TEST(Redesign, SuccessRePrimesTheDelayLineFromTheRecentInput)
 
     IirState* fresh = nullptr;
     IirCreate(&fresh, effect->coefficients, FILTER_ORDER, nullptr);
-    std::vector<double> expected(300);
+    std::vector<double> discarded(300);
     {
         FlushDenormals flush;
-        IirFilter(recent.data(), expected.data(), 300, fresh);
+        IirFilter(recent.data(), discarded.data(), 300, fresh);
     }
     std::vector<double> expectedTail(64);
     IirFilter(std::vector<double>(64, 0.0).data(), expectedTail.data(), 64, fresh);
