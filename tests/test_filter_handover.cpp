@@ -68,14 +68,6 @@ double Peak(const std::vector<double>& samples)
     return peak;
 }
 
-double MaxDifference(const std::vector<double>& a, const std::vector<double>& b, size_t from, size_t to)
-{
-    double worst = 0.0;
-    for (size_t i = from; i < to; ++i)
-        worst = std::max(worst, std::fabs(a[i] - b[i]));
-    return worst;
-}
-
 // One instance fed a signal block by block, as a host runs it between Start and Stop.
 class Stream {
 public:

@@ -67,8 +67,13 @@ double Rms(const std::vector<double>& samples, size_t from)
 
 double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
 {
+    return MaxDifference(a, b, 0, a.size());
+}
+
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b, size_t from, size_t to)
+{
     double worst = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
+    for (size_t i = from; i < to; ++i)
         worst = std::max(worst, std::fabs(a[i] - b[i]));
     return worst;
 }

@@ -20,8 +20,10 @@ std::vector<double> Noise(std::size_t count, unsigned seed);
 
 // Root mean square of the samples from `from` on.
 double Rms(const std::vector<double>& samples, std::size_t from = 0);
-// Largest magnitude of a[i] - b[i] over a's samples (b at least as long).
+// Largest magnitude of a[i] - b[i] over a's samples (b at least as long), or over the samples
+// from `from` up to `to` (excluded) of both.
 double MaxDifference(const std::vector<double>& a, const std::vector<double>& b);
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b, std::size_t from, std::size_t to);
 
 // Puts `taps` in force on the instance as a usable design: coefficients, running filter
 // (delay line kept), valid = 1, unstable = 0.
