@@ -5,6 +5,7 @@
 // make a work buffer.
 #include "EffectHost.h"
 #include "ModuleFixture.h"
+#include "PanelMessages.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ int TakeWarnings()
 {
     MSG message;
     int count = 0;
-    while (PeekMessageA(&message, nullptr, WM_APP + 200, WM_APP + 200, PM_REMOVE))
+    while (PeekMessageA(&message, nullptr, WM_UNSTABLE_WARNING, WM_UNSTABLE_WARNING, PM_REMOVE))
         ++count;
     return count;
 }
