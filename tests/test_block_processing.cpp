@@ -813,16 +813,18 @@ TEST(PartOverlap, SameOutputAsSeparateBuffersOnEveryPath)
     const std::vector<int> blocks = {512, 1, 58, 59, 60, 200, 17};
     const auto input = Noise(3000, 25);
     for (const ProcessPath& c : PROCESS_PATHS) {
+        SCOPED_TRACE(c.name);
+        LocalEffect separate;
+        StartOnPath(*separate, c);
+        const auto expected = RunInBlocks(*separate, input, blocks);
+        if (c.bypass) {
+            EXPECT_EQ(expected, Delayed(input, DELAY));
+        }
         for (const int shift : {1, 2, 3, 7, 58, 59, 60, 61, 100, -1, -2, -3, -7, -58, -59, -60, -61, -100}) {
-            SCOPED_TRACE(std::string(c.name) + ", output shifted by " + std::to_string(shift));
-            LocalEffect separate, shared;
-            StartOnPath(*separate, c);
+            SCOPED_TRACE("output shifted by " + std::to_string(shift));
+            LocalEffect shared;
             StartOnPath(*shared, c);
-            const auto expected = RunInBlocks(*separate, input, blocks);
             ASSERT_EQ(RunInBlocks(*shared, input, blocks, shift), expected);
-            if (c.bypass) {
-                EXPECT_EQ(expected, Delayed(input, DELAY));
-            }
             EXPECT_EQ(shared->unstable, c.blowUpGain != 0.0 ? 1 : 0);
         }
     }
