@@ -323,7 +323,7 @@ TEST_P(CurveOutline, CurveLiesOnTheIntendedOutlineAlongItsWholeLength)
     // Every pixel in the curve's colour lies inside the clip and within the pen of the outline;
     // nothing else is drawn but the marker.
     int stray = 0, foreign = 0;
-    double worst = 0.0;
+    double worst = -1.0;  // the farthest stray pixel's distance from the outline
     Point worstAt = {0, 0};
     for (int row = 0; row < CLIENT.bottom; ++row) {
         for (int column = 0; column < CLIENT.right; ++column) {
@@ -333,15 +333,14 @@ TEST_P(CurveOutline, CurveLiesOnTheIntendedOutlineAlongItsWholeLength)
                 foreign += nearMarker(p, 1.0) ? 0 : 1;
                 continue;
             }
-            if (alpha == 0.0)
+            if (alpha == 0.0 || (InsideClip(p, 1.0) && WithinPen(p, outline, pen)))
                 continue;
+            ++stray;
             const double distance = PixelDistance(p, outline);
             if (distance > worst) {
                 worst = distance;
                 worstAt = p;
             }
-            if (!InsideClip(p, 1.0) || !WithinPen(p, outline, pen))
-                ++stray;
         }
     }
     EXPECT_EQ(0, stray) << "curve pixels off the outline; the farthest " << worst << " px away at (" << worstAt.x
