@@ -46,21 +46,20 @@ Point ToPixel(double logHz, double degrees)
 }
 
 // The graph's clip: the whole x range, and half a degree beyond each end of the y range.
+const Point CLIP_TOP_LEFT = ToPixel(LOG_X_MIN, Y_MAX_DEGREES + 0.5);
+const Point CLIP_BOTTOM_RIGHT = ToPixel(LOG_X_MAX, Y_MIN_DEGREES - 0.5);
+
 bool InsideClip(Point p, double margin)
 {
-    const Point topLeft = ToPixel(LOG_X_MIN, Y_MAX_DEGREES + 0.5);
-    const Point bottomRight = ToPixel(LOG_X_MAX, Y_MIN_DEGREES - 0.5);
-    return p.x >= topLeft.x - margin && p.x <= bottomRight.x + margin && p.y >= topLeft.y - margin &&
-           p.y <= bottomRight.y + margin;
+    return p.x >= CLIP_TOP_LEFT.x - margin && p.x <= CLIP_BOTTOM_RIGHT.x + margin &&
+           p.y >= CLIP_TOP_LEFT.y - margin && p.y <= CLIP_BOTTOM_RIGHT.y + margin;
 }
 
 // p moved inward to at least margin pixels inside the clip.
 Point IntoClip(Point p, double margin)
 {
-    const Point topLeft = ToPixel(LOG_X_MIN, Y_MAX_DEGREES + 0.5);
-    const Point bottomRight = ToPixel(LOG_X_MAX, Y_MIN_DEGREES - 0.5);
-    return {std::clamp(p.x, topLeft.x + margin, bottomRight.x - margin),
-            std::clamp(p.y, topLeft.y + margin, bottomRight.y - margin)};
+    return {std::clamp(p.x, CLIP_TOP_LEFT.x + margin, CLIP_BOTTOM_RIGHT.x - margin),
+            std::clamp(p.y, CLIP_TOP_LEFT.y + margin, CLIP_BOTTOM_RIGHT.y - margin)};
 }
 
 // The outline the panel means for its effect's values, in pixels: polylines, each straight
