@@ -260,6 +260,20 @@ double ThicknessInRow(const Picture& picture, const Picture& ground, int row, in
     return sum;
 }
 
+// Whether a pixel whose centre lies within a pixel and a half of p holds at least 0.4 of the
+// curve's colour.
+bool CurveColouredNear(const Picture& picture, const Picture& ground, Point p)
+{
+    for (int row = int(std::floor(p.y - 1.5)); row <= int(std::ceil(p.y + 1.5)); ++row) {
+        for (int column = int(std::floor(p.x - 1.5)); column <= int(std::ceil(p.x + 1.5)); ++column) {
+            if (std::hypot(column + 0.5 - p.x, row + 0.5 - p.y) <= 1.5 &&
+                Coverage(picture.At(column, row), ground.At(column, row)) >= 0.4)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The pen measured in a picture that a graph with the panel's geometry and pen draws over a
 // plain ground: a square step at whole decades, whose runs are straight however the graph
 // strokes them (even the tension-0 curves of Wine's GDI+ are straight between whole numbers),
@@ -361,17 +375,7 @@ TEST_P(CurveOutline, CurveLiesOnTheIntendedOutlineAlongItsWholeLength)
                 if (!InsideClip(p, 0.0) || nearMarker(p, 1.0))
                     continue;
                 p = IntoClip(p, 1.0);
-                bool found = false;
-                for (int row = int(std::floor(p.y - 1.5)); row <= int(std::ceil(p.y + 1.5)) && !found; ++row) {
-                    for (int column = int(std::floor(p.x - 1.5)); column <= int(std::ceil(p.x + 1.5)); ++column) {
-                        if (std::hypot(column + 0.5 - p.x, row + 0.5 - p.y) <= 1.5 &&
-                            Coverage(picture.At(column, row), ground.At(column, row)) >= 0.4) {
-                            found = true;
-                            break;
-                        }
-                    }
-                }
-                if (!found) {
+                if (!CurveColouredNear(picture, ground, p)) {
                     if (missing == 0)
                         missingAt = p;
                     ++missing;
