@@ -33,6 +33,22 @@ double Rms(const std::vector<double>& samples)
 
 }  // namespace
 
+std::string SampleRateProblem(long long rate, const std::string& what)
+{
+    if (rate >= MIN_SAMPLE_RATE && rate <= MAX_SAMPLE_RATE)
+        return std::string();
+    return what + " of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SAMPLE_RATE) + " to " +
+           std::to_string(MAX_SAMPLE_RATE) + " Hz";
+}
+
+std::string BlockLengthProblem(long long block, const std::string& what)
+{
+    if (block >= MIN_BLOCK && block <= MAX_BLOCK)
+        return std::string();
+    return what + " of " + std::to_string(block) + " samples is outside " + std::to_string(MIN_BLOCK) + " to " +
+           std::to_string(MAX_BLOCK);
+}
+
 const char* FormatName(const WavAudio& audio)
 {
     switch (audio.format) {
@@ -89,12 +105,11 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
                   AudioRunResult* result, std::string* error, std::FILE* trace)
 {
     const int block = config.settings.blockSize;
-    if (block < MIN_BLOCK || block > MAX_BLOCK)
-        return Fail(error, "block length " + std::to_string(block) + " outside " + std::to_string(MIN_BLOCK) + " to " +
-                               std::to_string(MAX_BLOCK));
-    if (input.sampleRate < MIN_SAMPLE_RATE || input.sampleRate > MAX_SAMPLE_RATE)
-        return Fail(error, "sample rate " + std::to_string(input.sampleRate) + " Hz outside " +
-                               std::to_string(MIN_SAMPLE_RATE) + " to " + std::to_string(MAX_SAMPLE_RATE) + " Hz");
+    std::string problem = BlockLengthProblem(block, "the block length");
+    if (problem.empty())
+        problem = SampleRateProblem(input.sampleRate, "the audio's sample rate");
+    if (!problem.empty())
+        return Fail(error, problem);
     if (input.channels.empty())
         return Fail(error, "the audio has no channels");
     const size_t frames = input.Frames();

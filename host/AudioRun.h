@@ -22,6 +22,10 @@ constexpr int MAX_SAMPLE_RATE = 384000;
 constexpr int MIN_BLOCK = 1;
 constexpr int MAX_BLOCK = 1 << 20;
 
+// A line for a sample rate or a block length outside those, or empty; `what` names its source.
+std::string SampleRateProblem(long long rate, const std::string& what);
+std::string BlockLengthProblem(long long block, const std::string& what);
+
 struct AudioRunConfig {
     HostRecorder::Settings settings;  // the block length; the sample rate of the test signal
     bool loadState = false;           // restore `state` before the parameters are set

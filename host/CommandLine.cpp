@@ -66,14 +66,6 @@ bool ParseWholeNumber(const std::string& text, long long* value)
     return true;
 }
 
-std::string SampleRateProblem(long long rate, const std::string& what)
-{
-    if (rate >= MIN_SAMPLE_RATE && rate <= MAX_SAMPLE_RATE)
-        return std::string();
-    return what + " of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SAMPLE_RATE) + " to " +
-           std::to_string(MAX_SAMPLE_RATE) + " Hz";
-}
-
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
                       std::vector<std::string>* problems)
 {
@@ -151,9 +143,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
                 found.push_back("--block needs a whole number of samples, not \"" + value + "\"");
                 continue;
             }
-            if (block < MIN_BLOCK || block > MAX_BLOCK) {
-                found.push_back("--block of " + std::to_string(block) + " samples is outside " +
-                                std::to_string(MIN_BLOCK) + " to " + std::to_string(MAX_BLOCK));
+            const std::string problem = BlockLengthProblem(block, "--block");
+            if (!problem.empty()) {
+                found.push_back(problem);
                 continue;
             }
             parsed.blockSize = static_cast<int>(block);
