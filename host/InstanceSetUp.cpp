@@ -9,9 +9,6 @@ namespace host {
 
 namespace {
 
-// Room beyond a registered value size, so an effect that reads or writes more stays inside.
-constexpr size_t VALUE_SLACK = 16;
-
 void Trace(std::FILE* trace, const HostedEffect& effect, size_t* seen, const std::string& call)
 {
     if (!trace)
@@ -65,9 +62,7 @@ SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std:
                 report.notes.push_back("the state holds " + problem + "; it is not set");
                 continue;
             }
-            std::vector<uint8_t> bytes(value.bytes);
-            bytes.resize(bytes.size() + VALUE_SLACK, 0);
-            effect.SetParameter(value.id, bytes.data());
+            WriteValue(effect, value.id, value.bytes);
             if (trace) {
                 double number = 0.0;
                 std::memcpy(&number, value.bytes.data(), std::min(sizeof number, value.bytes.size()));
@@ -86,9 +81,9 @@ SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std:
 
     for (const ParameterSetting& set : setUp.parameters) {
         if (set.id == kParamBypass) {
-            uint8_t byte[1 + VALUE_SLACK] = {static_cast<uint8_t>(set.value != 0.0 ? 1 : 0)};
-            effect.SetParameter(set.id, byte);
-            Trace(trace, effect, &seen, std::string("SetParameter Bypass ") + (byte[0] ? "ON" : "OFF"));
+            const bool on = set.value != 0.0;
+            WriteValue(effect, set.id, Bytes{static_cast<uint8_t>(on ? 1 : 0)});
+            Trace(trace, effect, &seen, std::string("SetParameter Bypass ") + (on ? "ON" : "OFF"));
         } else {
             effect.SetDouble(set.id, set.value);
             Trace(trace, effect, &seen, "SetParameter " + Name(report.registered, set.id) + " " + ExactNumber(set.value));
