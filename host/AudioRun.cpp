@@ -31,6 +31,23 @@ double Rms(const std::vector<double>& samples)
     return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
 }
 
+// The delay the effect announced on its last "Delay (Sample)" line; false without one.
+bool ReportedDelay(const HostedEffect& effect, double* delay)
+{
+    bool found = false;
+    for (const Request& request : effect.requests) {
+        if (request.code != kMessage || request.text.compare(0, sizeof DELAY_LINE - 1, DELAY_LINE) != 0)
+            continue;
+        char* end = nullptr;
+        const double value = std::strtod(request.text.c_str() + sizeof DELAY_LINE - 1, &end);
+        if (end != request.text.c_str() + sizeof DELAY_LINE - 1 && std::isfinite(value)) {
+            *delay = value;
+            found = true;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 std::string SampleRateProblem(long long rate, const std::string& what)
@@ -58,22 +75,6 @@ const char* FormatName(const WavAudio& audio)
     case SampleFormat::Float64: return audio.extensible ? "64-bit float (extensible)" : "64-bit float";
     }
     return "?";
-}
-
-bool ReportedDelay(const HostedEffect& effect, double* delay)
-{
-    bool found = false;
-    for (const Request& request : effect.requests) {
-        if (request.code != kMessage || request.text.compare(0, sizeof DELAY_LINE - 1, DELAY_LINE) != 0)
-            continue;
-        char* end = nullptr;
-        const double value = std::strtod(request.text.c_str() + sizeof DELAY_LINE - 1, &end);
-        if (end != request.text.c_str() + sizeof DELAY_LINE - 1 && std::isfinite(value)) {
-            *delay = value;
-            found = true;
-        }
-    }
-    return found;
 }
 
 WavAudio TestSignal(int sampleRate)

@@ -51,9 +51,6 @@ constexpr double TEST_SIGNAL_HERTZ = 1000.0;
 // 32-bit float at `sampleRate`.
 WavAudio TestSignal(int sampleRate);
 
-// The delay the effect announced on its last "Delay (Sample)" line; false without one.
-bool ReportedDelay(const HostedEffect& effect, double* delay);
-
 // The audio of config.inPath, read whole, or the test signal at the configured rate. False,
 // with a line in *error, when the file cannot be read.
 bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error);

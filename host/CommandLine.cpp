@@ -40,7 +40,6 @@ bool ParseFiniteNumber(const std::string& text, double* value)
     if (text.empty() || StartsWithBlank(text))
         return false;
     char* end = nullptr;
-    errno = 0;
     const double number = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(number))
         return false;

@@ -9,6 +9,25 @@ namespace host {
 
 namespace {
 
+// The shortest text of at most 17 significant digits that reads back as `value` exactly.
+std::string ExactNumber(double value)
+{
+    char text[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    // Whole digits rather than an exponent, for numbers below 1e17: 2500, not 2.5e+03.
+    const char* exponent = std::strchr(text, 'e');
+    const int power = exponent ? std::atoi(exponent + 1) : 0;
+    if (power > 0 && power < 17 && digits <= power)
+        digits = power + 1;
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
 void Trace(std::FILE* trace, const HostedEffect& effect, size_t* seen, const std::string& call)
 {
     if (!trace)
@@ -131,24 +150,6 @@ std::vector<ParameterReading> ReadBack(HostedEffect& effect, const std::vector<R
         readings.push_back(std::move(reading));
     }
     return readings;
-}
-
-std::string ExactNumber(double value)
-{
-    char text[40];
-    int digits = 1;
-    for (; digits < 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value)
-            break;
-    }
-    // Whole digits rather than an exponent, for numbers below 1e17: 2500, not 2.5e+03.
-    const char* exponent = std::strchr(text, 'e');
-    const int power = exponent ? std::atoi(exponent + 1) : 0;
-    if (power > 0 && power < 17 && digits <= power)
-        digits = power + 1;
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    return text;
 }
 
 }  // namespace host

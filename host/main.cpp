@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,7 +84,6 @@ int Run(int argc, char** argv)
     config.settings.blockSize = line.blockSize;
     config.parameters = line.parameters;
     config.inPath = line.inPath;
-    config.outPath = line.outPath;
     Inputs inputs;
     if (problems.empty())
         ReadInputs(line, config, &inputs, &problems);
@@ -93,7 +93,7 @@ int Run(int argc, char** argv)
         return EXIT_USAGE;
     }
     config.loadState = !line.loadPath.empty();
-    config.state = inputs.state;
+    config.state = std::move(inputs.state);
     config.settings.sampleRate = inputs.audio.sampleRate;  // the rate the audio runs at
     std::FILE* trace = line.trace ? stdout : nullptr;
 
@@ -110,8 +110,8 @@ int Run(int argc, char** argv)
     if (trace)
         std::fprintf(trace, "module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(),
                      name, value, pins[0], pins[1]);
-    if (config.loadState && inputs.state.version < host::STATE_FILE_VERSION)
-        Note(line.loadPath + " is a state file of version " + std::to_string(inputs.state.version) +
+    if (config.loadState && config.state.version < host::STATE_FILE_VERSION)
+        Note(line.loadPath + " is a state file of version " + std::to_string(config.state.version) +
              " and holds no parameter values: Central Freq and Q Factor keep their values");
 
     // The instance that answers the readback, saves the state and shows the panel, made at the
