@@ -33,6 +33,37 @@ struct Output {
     const std::string& path;
 };
 
+// The options that take a value: the parameters may be given more than once, the others once;
+// a file option names the field its path goes to.
+struct ValueOption {
+    const char* name;
+    bool repeatable;
+    std::string CommandLine::*path;
+};
+
+const ValueOption VALUE_OPTIONS[] = {
+    {"--angle", true, nullptr},
+    {"--freq", true, nullptr},
+    {"--q", true, nullptr},
+    {"--bypass", true, nullptr},
+    {"--rate", false, nullptr},
+    {"--block", false, nullptr},
+    {"--module", false, &CommandLine::modulePath},
+    {"--load-state", false, &CommandLine::loadPath},
+    {"--save-state", false, &CommandLine::savePath},
+    {"--panel-image", false, &CommandLine::imagePath},
+    {"--in", false, &CommandLine::inPath},
+    {"--out", false, &CommandLine::outPath},
+};
+
+const ValueOption* FindValueOption(const std::string& name)
+{
+    for (const ValueOption& option : VALUE_OPTIONS)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 bool ParseFiniteNumber(const std::string& text, double* value)
@@ -84,16 +115,13 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
             parsed.trace = true;
             continue;
         }
-        const bool takesValue = option == "--module" || option == "--rate" || option == "--block" ||
-                                option == "--angle" || option == "--freq" || option == "--q" ||
-                                option == "--bypass" || option == "--load-state" || option == "--save-state" ||
-                                option == "--panel-image" || option == "--in" || option == "--out";
-        if (!takesValue && option.compare(0, 1, "-") == 0) {
+        const ValueOption* takes = FindValueOption(option);
+        if (!takes && option.compare(0, 1, "-") == 0) {
             // Whether it takes a value is unknown, so what follows cannot be read.
             found.push_back("unknown option " + option + " (morv-host --help lists the options)");
             break;
         }
-        if (!takesValue) {
+        if (!takes) {
             found.push_back("unexpected argument \"" + option + "\" (files are given with --in and --out)");
             continue;
         }
@@ -103,8 +131,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
             continue;
         }
         const std::string& value = arguments[++i];
-        const bool repeatable = option == "--angle" || option == "--freq" || option == "--q" || option == "--bypass";
-        if (!repeatable && !given.insert(option).second) {
+        if (!takes->repeatable && !given.insert(option).second) {
             found.push_back(option + " is given more than once");
             continue;
         }
@@ -153,13 +180,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
                 found.push_back(option + " needs a file name");
                 continue;
             }
-            std::string* path = option == "--module"       ? &parsed.modulePath
-                                : option == "--load-state" ? &parsed.loadPath
-                                : option == "--save-state" ? &parsed.savePath
-                                : option == "--panel-image" ? &parsed.imagePath
-                                : option == "--in"          ? &parsed.inPath
-                                                            : &parsed.outPath;
-            *path = value;
+            parsed.*(takes->path) = value;
         }
     }
     problems->insert(problems->end(), found.begin(), found.end());
