@@ -93,6 +93,13 @@ WavAudio TestSignal(int sampleRate)
     return audio;
 }
 
+std::string TestSignalName()
+{
+    char name[80];
+    std::snprintf(name, sizeof name, "test signal (noise and a %.0f Hz sine)", TEST_SIGNAL_HERTZ);
+    return name;
+}
+
 bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error)
 {
     if (config.inPath.empty()) {

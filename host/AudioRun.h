@@ -50,6 +50,8 @@ constexpr double TEST_SIGNAL_HERTZ = 1000.0;
 // Uniform noise at a quarter of full scale plus a sine at half of full scale, one channel of
 // 32-bit float at `sampleRate`.
 WavAudio TestSignal(int sampleRate);
+// The test signal in words, as the summary names it.
+std::string TestSignalName();
 
 // The audio of config.inPath, read whole, or the test signal at the configured rate. False,
 // with a line in *error, when the file cannot be read.

@@ -189,7 +189,7 @@ int Run(int argc, char** argv)
         return EXIT_FAILED;
     }
     run.input = &inputs.audio;
-    run.inputName = line.inPath.empty() ? "test signal (noise and a 1000 Hz sine)" : line.inPath;
+    run.inputName = line.inPath.empty() ? host::TestSignalName() : line.inPath;
     if (!line.outPath.empty()) {
         if (!host::WriteWavFile(line.outPath, output, &error, &run.result.clipped)) {
             Complain(error);
