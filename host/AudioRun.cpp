@@ -100,6 +100,14 @@ std::string TestSignalName()
     return name;
 }
 
+InstanceSetUp RunSetUp(const AudioRunConfig& config)
+{
+    InstanceSetUp setUp;
+    setUp.state = config.loadState ? &config.state : nullptr;
+    setUp.parameters = config.parameters;
+    return setUp;
+}
+
 bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error)
 {
     if (config.inPath.empty()) {
@@ -123,9 +131,7 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
     const size_t frames = input.Frames();
     HostRecorder::Settings settings = config.settings;
     settings.sampleRate = input.sampleRate;
-    InstanceSetUp setUp;
-    setUp.state = config.loadState ? &config.state : nullptr;
-    setUp.parameters = config.parameters;
+    const InstanceSetUp setUp = RunSetUp(config);
 
     AudioRunResult found;
     std::vector<std::unique_ptr<HostedEffect>> instances;

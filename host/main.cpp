@@ -116,12 +116,13 @@ int Run(int argc, char** argv)
 
     // The instance that answers the readback, saves the state and shows the panel, made at the
     // rate the audio runs at and set up as each channel's instance is.
+    const host::InstanceSetUp setUp = host::RunSetUp(config);
     host::SettingsSummary settings;
     settings.effectName = name;
     settings.sampleRate = config.settings.sampleRate;
     settings.blockSize = config.settings.blockSize;
-    settings.asked = line.parameters;
-    settings.state = config.loadState ? &config.state : nullptr;
+    settings.asked = setUp.parameters;
+    settings.state = setUp.state;
     settings.statePath = line.loadPath;
     host::RunSummary run;
     int status = EXIT_DONE;
@@ -136,9 +137,6 @@ int Run(int argc, char** argv)
                          config.settings.blockSize);
             host::TraceRequests(trace, effect, 0);
         }
-        host::InstanceSetUp setUp;
-        setUp.state = settings.state;
-        setUp.parameters = line.parameters;
         const host::SetUpReport report = host::SetUpInstance(effect, setUp, trace);
         for (const std::string& note : report.notes)
             Note(line.loadPath + ": " + note);
