@@ -31,19 +31,7 @@ double Rms(const std::vector<double>& samples)
     return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
 }
 
-}  // namespace
-
-const char* FormatName(const WavAudio& audio)
-{
-    switch (audio.format) {
-    case SampleFormat::Pcm16: return audio.extensible ? "16-bit PCM (extensible)" : "16-bit PCM";
-    case SampleFormat::Pcm24: return audio.extensible ? "24-bit PCM (extensible)" : "24-bit PCM";
-    case SampleFormat::Float32: return audio.extensible ? "32-bit float (extensible)" : "32-bit float";
-    case SampleFormat::Float64: return audio.extensible ? "64-bit float (extensible)" : "64-bit float";
-    }
-    return "?";
-}
-
+// The delay the effect announced on its last "Delay (Sample)" line; false without one.
 bool ReportedDelay(const HostedEffect& effect, double* delay)
 {
     bool found = false;
@@ -58,6 +46,35 @@ bool ReportedDelay(const HostedEffect& effect, double* delay)
         }
     }
     return found;
+}
+
+}  // namespace
+
+std::string SampleRateProblem(long long rate, const std::string& what)
+{
+    if (rate >= MIN_SAMPLE_RATE && rate <= MAX_SAMPLE_RATE)
+        return std::string();
+    return what + " of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SAMPLE_RATE) + " to " +
+           std::to_string(MAX_SAMPLE_RATE) + " Hz";
+}
+
+std::string BlockLengthProblem(long long block, const std::string& what)
+{
+    if (block >= MIN_BLOCK && block <= MAX_BLOCK)
+        return std::string();
+    return what + " of " + std::to_string(block) + " samples is outside " + std::to_string(MIN_BLOCK) + " to " +
+           std::to_string(MAX_BLOCK);
+}
+
+const char* FormatName(const WavAudio& audio)
+{
+    switch (audio.format) {
+    case SampleFormat::Pcm16: return audio.extensible ? "16-bit PCM (extensible)" : "16-bit PCM";
+    case SampleFormat::Pcm24: return audio.extensible ? "24-bit PCM (extensible)" : "24-bit PCM";
+    case SampleFormat::Float32: return audio.extensible ? "32-bit float (extensible)" : "32-bit float";
+    case SampleFormat::Float64: return audio.extensible ? "64-bit float (extensible)" : "64-bit float";
+    }
+    return "?";
 }
 
 WavAudio TestSignal(int sampleRate)
@@ -76,6 +93,21 @@ WavAudio TestSignal(int sampleRate)
     return audio;
 }
 
+std::string TestSignalName()
+{
+    char name[80];
+    std::snprintf(name, sizeof name, "test signal (noise and a %.0f Hz sine)", TEST_SIGNAL_HERTZ);
+    return name;
+}
+
+InstanceSetUp RunSetUp(const AudioRunConfig& config)
+{
+    InstanceSetUp setUp;
+    setUp.state = config.loadState ? &config.state : nullptr;
+    setUp.parameters = config.parameters;
+    return setUp;
+}
+
 bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error)
 {
     if (config.inPath.empty()) {
@@ -89,20 +121,17 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
                   AudioRunResult* result, std::string* error, std::FILE* trace)
 {
     const int block = config.settings.blockSize;
-    if (block < MIN_BLOCK || block > MAX_BLOCK)
-        return Fail(error, "block length " + std::to_string(block) + " outside " + std::to_string(MIN_BLOCK) + " to " +
-                               std::to_string(MAX_BLOCK));
-    if (input.sampleRate < MIN_SAMPLE_RATE || input.sampleRate > MAX_SAMPLE_RATE)
-        return Fail(error, "sample rate " + std::to_string(input.sampleRate) + " Hz outside " +
-                               std::to_string(MIN_SAMPLE_RATE) + " to " + std::to_string(MAX_SAMPLE_RATE) + " Hz");
+    std::string problem = BlockLengthProblem(block, "the block length");
+    if (problem.empty())
+        problem = SampleRateProblem(input.sampleRate, "the audio's sample rate");
+    if (!problem.empty())
+        return Fail(error, problem);
     if (input.channels.empty())
         return Fail(error, "the audio has no channels");
     const size_t frames = input.Frames();
     HostRecorder::Settings settings = config.settings;
     settings.sampleRate = input.sampleRate;
-    InstanceSetUp setUp;
-    setUp.state = config.loadState ? &config.state : nullptr;
-    setUp.parameters = config.parameters;
+    const InstanceSetUp setUp = RunSetUp(config);
 
     AudioRunResult found;
     std::vector<std::unique_ptr<HostedEffect>> instances;

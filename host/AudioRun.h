@@ -22,6 +22,10 @@ constexpr int MAX_SAMPLE_RATE = 384000;
 constexpr int MIN_BLOCK = 1;
 constexpr int MAX_BLOCK = 1 << 20;
 
+// A line for a sample rate or a block length outside those, or empty; `what` names its source.
+std::string SampleRateProblem(long long rate, const std::string& what);
+std::string BlockLengthProblem(long long block, const std::string& what);
+
 struct AudioRunConfig {
     HostRecorder::Settings settings;  // the block length; the sample rate of the test signal
     bool loadState = false;           // restore `state` before the parameters are set
@@ -46,9 +50,12 @@ constexpr double TEST_SIGNAL_HERTZ = 1000.0;
 // Uniform noise at a quarter of full scale plus a sine at half of full scale, one channel of
 // 32-bit float at `sampleRate`.
 WavAudio TestSignal(int sampleRate);
+// The test signal in words, as the summary names it.
+std::string TestSignalName();
 
-// The delay the effect announced on its last "Delay (Sample)" line; false without one.
-bool ReportedDelay(const HostedEffect& effect, double* delay);
+// How every instance of the run is set up: restored from config.state when it is loaded, then
+// given config.parameters. The set-up points into `config`.
+InstanceSetUp RunSetUp(const AudioRunConfig& config);
 
 // The audio of config.inPath, read whole, or the test signal at the configured rate. False,
 // with a line in *error, when the file cannot be read.

@@ -33,6 +33,37 @@ struct Output {
     const std::string& path;
 };
 
+// The options that take a value: the parameters may be given more than once, the others once;
+// a file option names the field its path goes to.
+struct ValueOption {
+    const char* name;
+    bool repeatable;
+    std::string CommandLine::*path;
+};
+
+const ValueOption VALUE_OPTIONS[] = {
+    {"--angle", true, nullptr},
+    {"--freq", true, nullptr},
+    {"--q", true, nullptr},
+    {"--bypass", true, nullptr},
+    {"--rate", false, nullptr},
+    {"--block", false, nullptr},
+    {"--module", false, &CommandLine::modulePath},
+    {"--load-state", false, &CommandLine::loadPath},
+    {"--save-state", false, &CommandLine::savePath},
+    {"--panel-image", false, &CommandLine::imagePath},
+    {"--in", false, &CommandLine::inPath},
+    {"--out", false, &CommandLine::outPath},
+};
+
+const ValueOption* FindValueOption(const std::string& name)
+{
+    for (const ValueOption& option : VALUE_OPTIONS)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 bool ParseFiniteNumber(const std::string& text, double* value)
@@ -40,7 +71,6 @@ bool ParseFiniteNumber(const std::string& text, double* value)
     if (text.empty() || StartsWithBlank(text))
         return false;
     char* end = nullptr;
-    errno = 0;
     const double number = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(number))
         return false;
@@ -66,14 +96,6 @@ bool ParseWholeNumber(const std::string& text, long long* value)
     return true;
 }
 
-std::string SampleRateProblem(long long rate, const std::string& what)
-{
-    if (rate >= MIN_SAMPLE_RATE && rate <= MAX_SAMPLE_RATE)
-        return std::string();
-    return what + " of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SAMPLE_RATE) + " to " +
-           std::to_string(MAX_SAMPLE_RATE) + " Hz";
-}
-
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
                       std::vector<std::string>* problems)
 {
@@ -93,16 +115,13 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
             parsed.trace = true;
             continue;
         }
-        const bool takesValue = option == "--module" || option == "--rate" || option == "--block" ||
-                                option == "--angle" || option == "--freq" || option == "--q" ||
-                                option == "--bypass" || option == "--load-state" || option == "--save-state" ||
-                                option == "--panel-image" || option == "--in" || option == "--out";
-        if (!takesValue && option.compare(0, 1, "-") == 0) {
+        const ValueOption* takes = FindValueOption(option);
+        if (!takes && option.compare(0, 1, "-") == 0) {
             // Whether it takes a value is unknown, so what follows cannot be read.
             found.push_back("unknown option " + option + " (morv-host --help lists the options)");
             break;
         }
-        if (!takesValue) {
+        if (!takes) {
             found.push_back("unexpected argument \"" + option + "\" (files are given with --in and --out)");
             continue;
         }
@@ -112,8 +131,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
             continue;
         }
         const std::string& value = arguments[++i];
-        const bool repeatable = option == "--angle" || option == "--freq" || option == "--q" || option == "--bypass";
-        if (!repeatable && !given.insert(option).second) {
+        if (!takes->repeatable && !given.insert(option).second) {
             found.push_back(option + " is given more than once");
             continue;
         }
@@ -151,9 +169,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
                 found.push_back("--block needs a whole number of samples, not \"" + value + "\"");
                 continue;
             }
-            if (block < MIN_BLOCK || block > MAX_BLOCK) {
-                found.push_back("--block of " + std::to_string(block) + " samples is outside " +
-                                std::to_string(MIN_BLOCK) + " to " + std::to_string(MAX_BLOCK));
+            const std::string problem = BlockLengthProblem(block, "--block");
+            if (!problem.empty()) {
+                found.push_back(problem);
                 continue;
             }
             parsed.blockSize = static_cast<int>(block);
@@ -162,13 +180,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
                 found.push_back(option + " needs a file name");
                 continue;
             }
-            std::string* path = option == "--module"       ? &parsed.modulePath
-                                : option == "--load-state" ? &parsed.loadPath
-                                : option == "--save-state" ? &parsed.savePath
-                                : option == "--panel-image" ? &parsed.imagePath
-                                : option == "--in"          ? &parsed.inPath
-                                                            : &parsed.outPath;
-            *path = value;
+            parsed.*(takes->path) = value;
         }
     }
     problems->insert(problems->end(), found.begin(), found.end());

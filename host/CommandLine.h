@@ -39,9 +39,6 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
 // problem in *problems.
 bool CheckOutputPaths(const CommandLine& line, std::vector<std::string>* problems);
 
-// A line for a sample rate outside what the run accepts, or empty; `what` names its source.
-std::string SampleRateProblem(long long rate, const std::string& what);
-
 // The text of --help.
 std::string UsageText();
 

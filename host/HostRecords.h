@@ -75,7 +75,6 @@ static_assert(sizeof(Pin) == 20, "pin record is 20 bytes");
 // The parameter descriptor that HOST_ADD_PARAMETER points to, and its control records.
 constexpr size_t kParamDescSize = 300;
 constexpr size_t kParamDescNameSize = 280;
-constexpr size_t kParamDescFlagOffset = 280;
 constexpr size_t kParamDescKindOffset = 284;
 constexpr size_t kParamDescValueSizeOffset = 288;
 constexpr size_t kParamDescIdOffset = 292;
@@ -83,13 +82,5 @@ constexpr size_t kParamDescControlOffset = 296;
 constexpr size_t kMaxControlSize = 572;
 
 enum : int { kKindDouble = 7, kKindText = 8, kKindSwitch = 9 };
-enum : int { kControlRange = 1, kControlSwitch = 4 };
-constexpr size_t kRangeMaximumOffset = 16;  // the maximum stands before the minimum
-constexpr size_t kRangeMinimumOffset = 24;
-constexpr size_t kRangeSize = 32;
-constexpr size_t kSwitchOnLabelOffset = 8;
-constexpr size_t kSwitchOffLabelOffset = 288;
-constexpr size_t kSwitchLabelSize = 280;
-constexpr size_t kSwitchSize = 572;
 
 }  // namespace host

@@ -9,8 +9,24 @@ namespace host {
 
 namespace {
 
-// Room beyond a registered value size, so an effect that reads or writes more stays inside.
-constexpr size_t VALUE_SLACK = 16;
+// The shortest text of at most 17 significant digits that reads back as `value` exactly.
+std::string ExactNumber(double value)
+{
+    char text[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    // Whole digits rather than an exponent, for numbers below 1e17: 2500, not 2.5e+03.
+    const char* exponent = std::strchr(text, 'e');
+    const int power = exponent ? std::atoi(exponent + 1) : 0;
+    if (power > 0 && power < 17 && digits <= power)
+        digits = power + 1;
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
 
 void Trace(std::FILE* trace, const HostedEffect& effect, size_t* seen, const std::string& call)
 {
@@ -65,9 +81,7 @@ SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std:
                 report.notes.push_back("the state holds " + problem + "; it is not set");
                 continue;
             }
-            std::vector<uint8_t> bytes(value.bytes);
-            bytes.resize(bytes.size() + VALUE_SLACK, 0);
-            effect.SetParameter(value.id, bytes.data());
+            WriteValue(effect, value.id, value.bytes);
             if (trace) {
                 double number = 0.0;
                 std::memcpy(&number, value.bytes.data(), std::min(sizeof number, value.bytes.size()));
@@ -86,9 +100,9 @@ SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std:
 
     for (const ParameterSetting& set : setUp.parameters) {
         if (set.id == kParamBypass) {
-            uint8_t byte[1 + VALUE_SLACK] = {static_cast<uint8_t>(set.value != 0.0 ? 1 : 0)};
-            effect.SetParameter(set.id, byte);
-            Trace(trace, effect, &seen, std::string("SetParameter Bypass ") + (byte[0] ? "ON" : "OFF"));
+            const bool on = set.value != 0.0;
+            WriteValue(effect, set.id, Bytes{static_cast<uint8_t>(on ? 1 : 0)});
+            Trace(trace, effect, &seen, std::string("SetParameter Bypass ") + (on ? "ON" : "OFF"));
         } else {
             effect.SetDouble(set.id, set.value);
             Trace(trace, effect, &seen, "SetParameter " + Name(report.registered, set.id) + " " + ExactNumber(set.value));
@@ -136,24 +150,6 @@ std::vector<ParameterReading> ReadBack(HostedEffect& effect, const std::vector<R
         readings.push_back(std::move(reading));
     }
     return readings;
-}
-
-std::string ExactNumber(double value)
-{
-    char text[40];
-    int digits = 1;
-    for (; digits < 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value)
-            break;
-    }
-    // Whole digits rather than an exponent, for numbers below 1e17: 2500, not 2.5e+03.
-    const char* exponent = std::strchr(text, 'e');
-    const int power = exponent ? std::atoi(exponent + 1) : 0;
-    if (power > 0 && power < 17 && digits <= power)
-        digits = power + 1;
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    return text;
 }
 
 }  // namespace host

@@ -55,7 +55,4 @@ struct ParameterReading {
 // also brings the panel's message line into step with it.
 std::vector<ParameterReading> ReadBack(HostedEffect& effect, const std::vector<RegisteredParameter>& registered);
 
-// The shortest text of at most 17 significant digits that reads back as `value` exactly.
-std::string ExactNumber(double value);
-
 }  // namespace host

@@ -7,16 +7,12 @@ namespace host {
 
 namespace {
 
+// Room beyond a value's registered size, so an effect that reads or writes more stays inside.
+constexpr size_t VALUE_SLACK = 16;
+
 int32_t Word(const Bytes& bytes, size_t at)
 {
     int32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-double Double(const Bytes& bytes, size_t at)
-{
-    double value = 0.0;
     std::memcpy(&value, bytes.data() + at, sizeof value);
     return value;
 }
@@ -43,19 +39,9 @@ std::vector<RegisteredParameter> RegisteredParameters(const std::vector<Request>
             continue;
         RegisteredParameter parameter;
         parameter.name = Text(desc, 0, kParamDescNameSize);
-        parameter.flag = desc[kParamDescFlagOffset] != 0;
         parameter.kind = Word(desc, kParamDescKindOffset);
         parameter.valueSize = Word(desc, kParamDescValueSizeOffset);
         parameter.id = Word(desc, kParamDescIdOffset);
-        const Bytes& control = request.control;
-        if (control.size() >= kRangeSize && Word(control, 0) == kControlRange) {
-            parameter.hasRange = true;
-            parameter.maximum = Double(control, kRangeMaximumOffset);
-            parameter.minimum = Double(control, kRangeMinimumOffset);
-        } else if (control.size() >= kSwitchSize && Word(control, 0) == kControlSwitch) {
-            parameter.onLabel = Text(control, kSwitchOnLabelOffset, kSwitchLabelSize);
-            parameter.offLabel = Text(control, kSwitchOffLabelOffset, kSwitchLabelSize);
-        }
         found.push_back(std::move(parameter));
     }
     return found;
@@ -77,13 +63,18 @@ bool IsKeptInState(const RegisteredParameter& parameter)
 
 Bytes ReadValue(HostedEffect& effect, const RegisteredParameter& parameter)
 {
-    // Room beyond the registered size, so an effect that writes more cannot reach past it.
-    constexpr size_t SLACK = 16;
     const size_t size = static_cast<size_t>(std::max(0, std::min(parameter.valueSize, 1 << 16)));
-    Bytes value(size + SLACK, 0);
+    Bytes value(size + VALUE_SLACK, 0);
     effect.GetParameter(parameter.id, value.data());
     value.resize(size);
     return value;
+}
+
+void WriteValue(HostedEffect& effect, int id, const Bytes& value)
+{
+    Bytes padded(value);
+    padded.resize(value.size() + VALUE_SLACK, 0);
+    effect.SetParameter(id, padded.data());
 }
 
 }  // namespace host

@@ -14,12 +14,6 @@ struct RegisteredParameter {
     std::string name;
     int kind = 0;        // kKindDouble, kKindText or kKindSwitch
     int valueSize = 0;   // bytes behind the value pointer of SetParameter and GetParameter
-    bool flag = false;   // the descriptor's flag byte: 0 only for the read-only text
-    bool hasRange = false;
-    double minimum = 0.0;
-    double maximum = 0.0;
-    std::string onLabel;   // a switch's labels
-    std::string offLabel;
 };
 
 // The descriptors of the effect's last registration among `requests`: from the last
@@ -36,5 +30,8 @@ bool IsKeptInState(const RegisteredParameter& parameter);
 
 // The value as GetParameter writes it, valueSize bytes.
 Bytes ReadValue(HostedEffect& effect, const RegisteredParameter& parameter);
+
+// Hands `value` to SetParameter.
+void WriteValue(HostedEffect& effect, int id, const Bytes& value);
 
 }  // namespace host

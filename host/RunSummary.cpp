@@ -191,16 +191,14 @@ std::string EffectInWords(const RunSummary& summary)
         if (channel < result.statusBefore.size() && ParseStatus(result.statusBefore[channel]).usable &&
             !ParseStatus(result.status[channel]).usable)
             ++unstable;
-    char band[160];
-    std::snprintf(band, sizeof band, "turned its phase by %s deg between %.1f and %.1f Hz",
-                  ShownNumber(design.angle).c_str(), design.low, design.high);
+    char turn[160];
+    std::snprintf(turn, sizeof turn, " its phase by %s deg between %.1f and %.1f Hz", ShownNumber(design.angle).c_str(),
+                  design.low, design.high);
     if (unstable > 0)
-        return "the filter " + std::string(band) + " until it became unstable in " + std::to_string(unstable) +
+        return "the filter turned" + std::string(turn) + " until it became unstable in " + std::to_string(unstable) +
                " of " + Plural(result.status.size(), "channel", "channels") +
                "; from there on the audio passed through unchanged, " + late;
-    std::snprintf(band, sizeof band, "turns its phase by %s deg between %.1f and %.1f Hz",
-                  ShownNumber(design.angle).c_str(), design.low, design.high);
-    return std::string("filters the audio: ") + band + (known ? " and delays it by " + samples : ", " + late);
+    return "filters the audio: turns" + std::string(turn) + (known ? " and delays it by " + samples : ", " + late);
 }
 
 void PrintRun(std::FILE* out, const RunSummary& summary)

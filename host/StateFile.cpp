@@ -2,7 +2,6 @@
 
 #include "WholeFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace host {

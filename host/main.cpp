@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,7 +84,6 @@ int Run(int argc, char** argv)
     config.settings.blockSize = line.blockSize;
     config.parameters = line.parameters;
     config.inPath = line.inPath;
-    config.outPath = line.outPath;
     Inputs inputs;
     if (problems.empty())
         ReadInputs(line, config, &inputs, &problems);
@@ -93,7 +93,7 @@ int Run(int argc, char** argv)
         return EXIT_USAGE;
     }
     config.loadState = !line.loadPath.empty();
-    config.state = inputs.state;
+    config.state = std::move(inputs.state);
     config.settings.sampleRate = inputs.audio.sampleRate;  // the rate the audio runs at
     std::FILE* trace = line.trace ? stdout : nullptr;
 
@@ -110,18 +110,19 @@ int Run(int argc, char** argv)
     if (trace)
         std::fprintf(trace, "module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(),
                      name, value, pins[0], pins[1]);
-    if (config.loadState && inputs.state.version < host::STATE_FILE_VERSION)
-        Note(line.loadPath + " is a state file of version " + std::to_string(inputs.state.version) +
+    if (config.loadState && config.state.version < host::STATE_FILE_VERSION)
+        Note(line.loadPath + " is a state file of version " + std::to_string(config.state.version) +
              " and holds no parameter values: Central Freq and Q Factor keep their values");
 
     // The instance that answers the readback, saves the state and shows the panel, made at the
     // rate the audio runs at and set up as each channel's instance is.
+    const host::InstanceSetUp setUp = host::RunSetUp(config);
     host::SettingsSummary settings;
     settings.effectName = name;
     settings.sampleRate = config.settings.sampleRate;
     settings.blockSize = config.settings.blockSize;
-    settings.asked = line.parameters;
-    settings.state = config.loadState ? &config.state : nullptr;
+    settings.asked = setUp.parameters;
+    settings.state = setUp.state;
     settings.statePath = line.loadPath;
     host::RunSummary run;
     int status = EXIT_DONE;
@@ -136,9 +137,6 @@ int Run(int argc, char** argv)
                          config.settings.blockSize);
             host::TraceRequests(trace, effect, 0);
         }
-        host::InstanceSetUp setUp;
-        setUp.state = settings.state;
-        setUp.parameters = line.parameters;
         const host::SetUpReport report = host::SetUpInstance(effect, setUp, trace);
         for (const std::string& note : report.notes)
             Note(line.loadPath + ": " + note);
@@ -189,7 +187,7 @@ int Run(int argc, char** argv)
         return EXIT_FAILED;
     }
     run.input = &inputs.audio;
-    run.inputName = line.inPath.empty() ? "test signal (noise and a 1000 Hz sine)" : line.inPath;
+    run.inputName = line.inPath.empty() ? host::TestSignalName() : line.inPath;
     if (!line.outPath.empty()) {
         if (!host::WriteWavFile(line.outPath, output, &error, &run.result.clipped)) {
             Complain(error);

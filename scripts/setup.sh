@@ -60,14 +60,12 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
 fi
 
-if [ "${#missing[@]}" -gt 0 ] || { [ "$need_src" -eq 1 ] && ! [ -d "$deps/src" ]; }; then
+if [ "${#missing[@]}" -gt 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     step "adding the i386 architecture, for 32-bit Wine"
     logged sudo_if_needed dpkg --add-architecture i386
   fi
   apt_update
-fi
-if [ "${#missing[@]}" -gt 0 ]; then
   step "installing ${#missing[@]} packages (about a minute): ${missing[*]}"
   logged sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
