@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "AudioRun.h"
+#include "FileIdentity.h"
+#include "Utf8Path.h"
 
 #include <windows.h>
 
@@ -19,19 +21,43 @@ bool StartsWithBlank(const std::string& text)
     return !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
 }
 
-// The absolute form of `path`, or empty when it has none.
-std::string FullPath(const std::string& path)
+// The folder part of `path` as the user wrote it, for messages: "." when it names none.
+std::string FolderAsWritten(const std::string& path)
 {
-    char full[MAX_PATH * 4];
-    char* name = nullptr;
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, &name);
-    return length > 0 && length < sizeof full ? std::string(full, length) : std::string();
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
+
+DWORD Attributes(const std::string& path)
+{
+    return GetFileAttributesW(Widen(path).c_str());
+}
+
+bool IsFolder(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file the program reads, and the output option that may replace it (null: none may).
+struct Input {
+    const char* option;
+    const std::string& path;
+    const char* replacedBy;
+};
 
 struct Output {
     const char* option;
     const std::string& path;
 };
+
+std::vector<Input> InputsOf(const CommandLine& line)
+{
+    return {{"--in", line.inPath, "--out"},
+            {"--load-state", line.loadPath, "--save-state"},
+            {"--module", line.modulePath, nullptr}};
+}
 
 // The options that take a value: the parameters may be given more than once, the others once;
 // a file option names the field its path goes to.
@@ -190,31 +216,46 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     return true;
 }
 
+bool CheckInputPaths(const CommandLine& line, std::vector<std::string>* problems)
+{
+    bool fine = true;
+    for (const Input& input : InputsOf(line))
+        if (!input.path.empty() && IsFolder(Attributes(input.path))) {
+            problems->push_back(std::string(input.option) + ": " + input.path + " is a folder");
+            fine = false;
+        }
+    return fine;
+}
+
 bool CheckOutputPaths(const CommandLine& line, std::vector<std::string>* problems)
 {
+    const std::vector<Input> inputs = InputsOf(line);
     const Output outputs[] = {{"--out", line.outPath}, {"--save-state", line.savePath}, {"--panel-image", line.imagePath}};
+    std::vector<std::pair<const Input*, FileIdentity>> read;
+    for (const Input& input : inputs)
+        if (!input.path.empty())
+            read.push_back({&input, IdentifyFile(input.path)});
     bool fine = true;
-    std::vector<std::pair<const char*, std::string>> named;
+    std::vector<std::pair<const char*, FileIdentity>> named;
     for (const Output& output : outputs) {
         if (output.path.empty())
             continue;
-        const std::string full = FullPath(output.path);
+        const FileIdentity identity = IdentifyFile(output.path);
+        const std::string& full = identity.fullPath;
         const size_t slash = full.find_last_of('\\');
         if (full.empty() || slash == std::string::npos || slash + 1 == full.size()) {
             problems->push_back(std::string(output.option) + ": \"" + output.path + "\" is not a file name");
             fine = false;
             continue;
         }
-        const std::string folder = full.substr(0, slash + 1);
-        const DWORD folderAttributes = GetFileAttributesA(folder.c_str());
-        if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            problems->push_back(std::string(output.option) + ": the folder " + folder.substr(0, slash) +
+        if (!IsFolder(Attributes(full.substr(0, slash + 1)))) {
+            problems->push_back(std::string(output.option) + ": the folder " + FolderAsWritten(output.path) +
                                 " does not exist");
             fine = false;
             continue;
         }
-        const DWORD attributes = GetFileAttributesA(full.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const DWORD attributes = Attributes(full);
+        if (IsFolder(attributes)) {
             problems->push_back(std::string(output.option) + ": " + output.path + " is a folder");
             fine = false;
             continue;
@@ -224,14 +265,23 @@ bool CheckOutputPaths(const CommandLine& line, std::vector<std::string>* problem
             fine = false;
             continue;
         }
+        for (const auto& input : read)
+            if ((!input.first->replacedBy || std::string(input.first->replacedBy) != output.option) &&
+                SameFile(input.second, identity)) {
+                problems->push_back(std::string(output.option) + " names the file of " + input.first->option + ", " +
+                                    input.first->path +
+                                    (input.first->replacedBy
+                                         ? std::string("; only ") + input.first->replacedBy + " may replace it"
+                                         : std::string("; no output may replace it")));
+                fine = false;
+            }
         for (const auto& earlier : named)
-            if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, earlier.second.c_str(), -1, full.c_str(), -1) ==
-                CSTR_EQUAL) {
+            if (SameFile(earlier.second, identity)) {
                 problems->push_back(std::string(earlier.first) + " and " + output.option + " name the same file " +
                                     output.path);
                 fine = false;
             }
-        named.push_back({output.option, full});
+        named.push_back({output.option, identity});
     }
     return fine;
 }

@@ -34,9 +34,15 @@ bool ParseWholeNumber(const std::string& text, long long* value);
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
                       std::vector<std::string>* problems);
 
-// Checks what the output options name before anything is written: each folder exists, no
-// output is a folder or a read-only file, no two outputs name the same file. One line per
+// Checks that no input option (--in, --load-state, --module) names a folder. One line per
 // problem in *problems.
+bool CheckInputPaths(const CommandLine& line, std::vector<std::string>* problems);
+
+// Checks what the output options name before anything is written: each folder exists, no
+// output is a folder or a read-only file, no two outputs name the same file, and no output
+// names an input other than the one of its own kind (--out may replace --in, --save-state
+// --load-state; nothing replaces the module). Files are told apart by their identity
+// (FileIdentity.h). One line per problem in *problems, paths as the user wrote them.
 bool CheckOutputPaths(const CommandLine& line, std::vector<std::string>* problems);
 
 // The text of --help.
