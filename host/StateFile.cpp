@@ -9,7 +9,8 @@ namespace host {
 namespace {
 
 const char MAGIC[8] = {'M', 'O', 'R', 'V', 'S', 'T', 'A', 'T'};
-constexpr uint32_t FIRST_VERSION = 1;  // chunks only
+constexpr uint32_t FIRST_VERSION = 1;        // chunks only
+constexpr uint32_t PARAMETERS_VERSION = 2;   // parameter values, then chunks
 constexpr size_t HEADER_BYTES = sizeof MAGIC + 4;
 
 void PutWord(std::vector<uint8_t>& out, uint32_t word)
@@ -65,6 +66,7 @@ std::vector<uint8_t> EncodeStateFile(const SavedState& state)
 {
     std::vector<uint8_t> out(MAGIC, MAGIC + sizeof MAGIC);
     PutWord(out, STATE_FILE_VERSION);
+    PutWord(out, state.sampleRate);
     PutWord(out, static_cast<uint32_t>(state.parameters.size()));
     for (const ParameterValue& value : state.parameters) {
         PutWord(out, static_cast<uint32_t>(value.id));
@@ -88,11 +90,15 @@ bool DecodeStateFile(const std::vector<uint8_t>& data, SavedState* state, std::s
         return Fail(error, "not a Morv state file");
     SavedState read;
     read.version = GetWord(data.data() + 8);
-    if (read.version != FIRST_VERSION && read.version != STATE_FILE_VERSION)
+    if (read.version < FIRST_VERSION || read.version > STATE_FILE_VERSION)
         return Fail(error, "unknown format version " + std::to_string(read.version));
     Reader reader(data);
 
-    if (read.version >= 2) {
+    if (read.version > PARAMETERS_VERSION) {
+        if (!reader.Word(&read.sampleRate))
+            return Fail(error, "truncated at the sample rate");
+    }
+    if (read.version >= PARAMETERS_VERSION) {
         uint32_t count = 0;
         if (!reader.Word(&count))
             return Fail(error, "truncated at the number of parameter values");
@@ -138,6 +144,20 @@ bool DecodeStateFile(const std::vector<uint8_t>& data, SavedState* state, std::s
     return true;
 }
 
+std::string EffectChunksProblem(const StateChunks& chunks)
+{
+    const size_t expected = sizeof EFFECT_CHUNKS / sizeof EFFECT_CHUNKS[0];
+    if (chunks.size() != expected)
+        return std::to_string(chunks.size()) + (chunks.size() == 1 ? " chunk" : " chunks") + " where the effect takes " +
+               std::to_string(expected);
+    for (size_t i = 0; i < expected; ++i)
+        if (chunks[i].size() != EFFECT_CHUNKS[i].bytes)
+            return "chunk " + std::to_string(i + 1) + " (" + EFFECT_CHUNKS[i].name + ") has " +
+                   std::to_string(chunks[i].size()) + " bytes where the effect takes " +
+                   std::to_string(EFFECT_CHUNKS[i].bytes);
+    return std::string();
+}
+
 bool WriteStateFile(const std::string& path, const SavedState& state, std::string* error)
 {
     return WriteBytesReplacing(path, EncodeStateFile(state), error);
@@ -150,8 +170,13 @@ bool ReadStateFile(const std::string& path, SavedState* state, std::string* erro
     if (!ReadWholeFile(path, &data, error))
         return false;
     std::string why;
-    if (!DecodeStateFile(data, state, &why))
+    SavedState read;
+    if (!DecodeStateFile(data, &read, &why))
         return Fail(error, path + ": " + why);
+    why = EffectChunksProblem(read.chunks);
+    if (!why.empty())
+        return Fail(error, path + ": " + why);
+    *state = std::move(read);
     return true;
 }
 
