@@ -100,12 +100,12 @@ std::string TestSignalName()
     return name;
 }
 
-InstanceSetUp RunSetUp(const AudioRunConfig& config)
+InstancePlan PlanForRun(const AudioRunConfig& config)
 {
-    InstanceSetUp setUp;
-    setUp.state = config.loadState ? &config.state : nullptr;
-    setUp.parameters = config.parameters;
-    return setUp;
+    InstancePlan plan;
+    plan.state = config.loadState ? &config.state : nullptr;
+    plan.parameters = config.parameters;
+    return plan;
 }
 
 bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error)
@@ -131,7 +131,7 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
     const size_t frames = input.Frames();
     HostRecorder::Settings settings = config.settings;
     settings.sampleRate = input.sampleRate;
-    const InstanceSetUp setUp = RunSetUp(config);
+    const InstancePlan plan = PlanForRun(config);
 
     AudioRunResult found;
     std::vector<std::unique_ptr<HostedEffect>> instances;
@@ -145,7 +145,7 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
                          settings.sampleRate, block);
             TraceRequests(trace, effect, 0);
         }
-        SetUpInstance(effect, setUp, trace);
+        PrepareInstance(effect, plan, trace);
         found.statusBefore.push_back(effect.GetText(kParamCurrentValue));
         if (trace)
             std::fprintf(trace, "channel %zu: Current Value before the run: %s\n", channel,

@@ -53,9 +53,9 @@ WavAudio TestSignal(int sampleRate);
 // The test signal in words, as the summary names it.
 std::string TestSignalName();
 
-// How every instance of the run is set up: restored from config.state when it is loaded, then
-// given config.parameters. The set-up points into `config`.
-InstanceSetUp RunSetUp(const AudioRunConfig& config);
+// What every instance of the run is given: config.state when it is loaded, then
+// config.parameters. The plan points into `config`.
+InstancePlan PlanForRun(const AudioRunConfig& config);
 
 // The audio of config.inPath, read whole, or the test signal at the configured rate. False,
 // with a line in *error, when the file cannot be read.

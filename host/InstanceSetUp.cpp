@@ -64,17 +64,39 @@ std::string StoredValueProblem(const RegisteredParameter* parameter, const Param
 
 }  // namespace
 
-SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std::FILE* trace)
+bool ChunksFitRate(const SavedState& state, int sampleRate)
 {
-    SetUpReport report;
+    return state.sampleRate == 0 || state.sampleRate == static_cast<uint32_t>(sampleRate);
+}
+
+std::vector<std::string> StateNotes(const SavedState& state, const std::string& path, int sampleRate)
+{
+    std::vector<std::string> notes;
+    const std::string version = path + " is a state file of version " + std::to_string(state.version);
+    if (state.version == 1)
+        notes.push_back(version + " and holds no parameter values and no sample rate: Central Freq and Q Factor "
+                                  "keep their values");
+    else if (state.sampleRate == 0)
+        notes.push_back(version + " and holds no sample rate: its filter is restored as it was designed");
+    else if (!ChunksFitRate(state, sampleRate))
+        notes.push_back(path + " was saved at " + std::to_string(state.sampleRate) + " Hz: at " +
+                        std::to_string(sampleRate) +
+                        " Hz its values are set and the effect designs their filter anew, not restored from it");
+    return notes;
+}
+
+PreparationReport PrepareInstance(HostedEffect& effect, const InstancePlan& plan, std::FILE* trace)
+{
+    PreparationReport report;
     size_t seen = effect.requests.size();
     effect.RegisterParameters();
     report.registered = RegisteredParameters(effect.requests);
     Trace(trace, effect, &seen, "RegisterParameters");
 
     size_t afterLoad = 0;
-    if (setUp.state) {
-        for (const ParameterValue& value : setUp.state->parameters) {
+    const bool loadChunks = plan.state && ChunksFitRate(*plan.state, effect.settings.sampleRate);
+    if (plan.state) {
+        for (const ParameterValue& value : plan.state->parameters) {
             const RegisteredParameter* parameter = FindParameter(report.registered, value.id);
             const std::string problem = StoredValueProblem(parameter, value);
             if (!problem.empty()) {
@@ -91,14 +113,19 @@ SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std:
                 Trace(trace, effect, &seen, "state: SetParameter " + parameter->name + " " + shown);
             }
         }
-        effect.chunksToLoad.assign(setUp.state->chunks.begin(), setUp.state->chunks.end());
+    }
+    if (loadChunks) {
+        effect.chunksToLoad.assign(plan.state->chunks.begin(), plan.state->chunks.end());
         effect.LoadState();
         effect.chunksToLoad.clear();
         afterLoad = effect.requests.size();
-        Trace(trace, effect, &seen, "state: LoadState, " + std::to_string(setUp.state->chunks.size()) + " chunks");
+        Trace(trace, effect, &seen, "state: LoadState, " + std::to_string(plan.state->chunks.size()) + " chunks");
+    } else if (plan.state && trace) {
+        std::fprintf(trace, "state: its chunks are not loaded: saved at %u Hz, the instance runs at %d Hz\n",
+                     plan.state->sampleRate, effect.settings.sampleRate);
     }
 
-    for (const ParameterSetting& set : setUp.parameters) {
+    for (const ParameterSetting& set : plan.parameters) {
         if (set.id == kParamBypass) {
             const bool on = set.value != 0.0;
             WriteValue(effect, set.id, Bytes{static_cast<uint8_t>(on ? 1 : 0)});
@@ -109,7 +136,7 @@ SetUpReport SetUpInstance(HostedEffect& effect, const InstanceSetUp& setUp, std:
         }
     }
 
-    if (setUp.state) {
+    if (loadChunks) {
         report.filterFromState = true;
         for (size_t i = afterLoad; i < effect.requests.size(); ++i)
             if (effect.requests[i].code == kBeginUpdate)
@@ -122,6 +149,7 @@ SavedState SaveInstanceState(HostedEffect& effect, const std::vector<RegisteredP
                              std::FILE* trace)
 {
     SavedState state;
+    state.sampleRate = static_cast<uint32_t>(effect.settings.sampleRate);
     for (const RegisteredParameter& parameter : registered)
         if (IsKeptInState(parameter))
             state.parameters.push_back({parameter.id, ReadValue(effect, parameter)});

@@ -85,7 +85,34 @@ std::string DoubleLine(const ParameterReading& reading, const SettingsSummary& s
     return text;
 }
 
+// Degrees to one decimal, never "-0.0".
+std::string Tenths(double degrees)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.1f", degrees);
+    return std::strcmp(text, "-0.0") == 0 ? "0.0" : text;
+}
+
+std::string TooNarrow(int sampleRate)
+{
+    return "the band is too narrow for the design at " + std::to_string(sampleRate) + " Hz";
+}
+
 }  // namespace
+
+std::string MeasuredInWords(const MeasuredTurn& turn, bool bypass, bool usable, int sampleRate)
+{
+    if (!turn.measured)
+        return "none: the filter became unstable while it was measured";
+    std::string text = Tenths(turn.degrees) + " deg at " + ShownNumber(turn.frequency) + " Hz";
+    if (bypass)
+        return text + ": Bypass is on";
+    if (!usable)
+        return text + ": no usable filter is in force";
+    if (TurnIsNegligible(turn))
+        return text + ": " + TooNarrow(sampleRate);
+    return text;
+}
 
 std::string ShownNumber(double value)
 {
@@ -136,6 +163,10 @@ void PrintLine(std::FILE* out, const char* label, const std::string& text)
 
 void PrintSettings(std::FILE* out, const SettingsSummary& summary)
 {
+    bool bypass = false;
+    for (const ParameterReading& reading : summary.readings)
+        if (reading.parameter.id == kParamBypass)
+            bypass = reading.on;
     std::fprintf(out, "%s at %d Hz, in blocks of %d samples\n", summary.effectName.c_str(), summary.sampleRate,
                  summary.blockSize);
     if (summary.state)
@@ -164,6 +195,9 @@ void PrintSettings(std::FILE* out, const SettingsSummary& summary)
             PrintLine(out, "Band", band);
         } else if (status.understood) {
             PrintLine(out, "Band", "none: no usable filter is in force");
+        }
+        if (status.understood) {
+            PrintLine(out, "Measured", MeasuredInWords(summary.turn, bypass, status.usable, summary.sampleRate));
         } else {
             PrintLine(out, reading.parameter.name.c_str(), reading.text);
         }
@@ -191,14 +225,22 @@ std::string EffectInWords(const RunSummary& summary)
         if (channel < result.statusBefore.size() && ParseStatus(result.statusBefore[channel]).usable &&
             !ParseStatus(result.status[channel]).usable)
             ++unstable;
-    char turn[160];
-    std::snprintf(turn, sizeof turn, " its phase by %s deg between %.1f and %.1f Hz", ShownNumber(design.angle).c_str(),
-                  design.low, design.high);
+    char band[160];
+    std::snprintf(band, sizeof band, " its phase towards %s deg between %.1f and %.1f Hz",
+                  ShownNumber(design.angle).c_str(), design.low, design.high);
     if (unstable > 0)
-        return "the filter turned" + std::string(turn) + " until it became unstable in " + std::to_string(unstable) +
+        return "the filter turned" + std::string(band) + " until it became unstable in " + std::to_string(unstable) +
                " of " + Plural(result.status.size(), "channel", "channels") +
                "; from there on the audio passed through unchanged, " + late;
-    return "filters the audio: turns" + std::string(turn) + (known ? " and delays it by " + samples : ", " + late);
+    if (TurnIsNegligible(summary.turn))
+        return "leaves the phase as it was and delays the audio" + (known ? " by " + samples : ", " + late) + ": " +
+               TooNarrow(summary.input->sampleRate);
+    const std::string measured =
+        summary.turn.measured ? " (by " + Tenths(summary.turn.degrees) + " deg at " +
+                                    ShownNumber(summary.turn.frequency) + " Hz)"
+                              : std::string();
+    return "filters the audio: turns" + std::string(band) + measured +
+           (known ? " and delays it by " + samples : ", " + late);
 }
 
 void PrintRun(std::FILE* out, const RunSummary& summary)

@@ -4,6 +4,7 @@
 
 #include "AudioRun.h"
 #include "InstanceSetUp.h"
+#include "TurnMeasurement.h"
 
 #include <cstdio>
 #include <string>
@@ -32,15 +33,21 @@ struct SettingsSummary {
     std::vector<ParameterSetting> asked;       // on the command line, in order
     const SavedState* state = nullptr;         // loaded, or null
     std::string statePath;
+    MeasuredTurn turn;                         // at Central Freq
 };
 
+// The turn measured at Central Freq in words: "-90.9 deg at 2500 Hz", and why it is nothing
+// where it is negligible.
+std::string MeasuredInWords(const MeasuredTurn& turn, bool bypass, bool usable, int sampleRate);
+
 // The header, the value of every parameter (with what was asked when the effect holds
-// another), the band and the restored state.
+// another), the band, the measured turn and the restored state.
 void PrintSettings(std::FILE* out, const SettingsSummary& summary);
 
 struct RunSummary {
     bool bypass = false;
     bool filterFromState = false;  // the filter in force came from a restored state
+    MeasuredTurn turn;             // at Central Freq
     std::string inputName;         // the file, or a description of the test signal
     const WavAudio* input = nullptr;
     AudioRunResult result;

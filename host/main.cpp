@@ -9,6 +9,7 @@
 #include "PanelWindow.h"
 #include "RunSummary.h"
 #include "StateFile.h"
+#include "TurnMeasurement.h"
 
 #include <cstdio>
 #include <new>
@@ -76,8 +77,10 @@ int Run(int argc, char** argv)
         std::fputs(host::UsageText().c_str(), stdout);
         return EXIT_DONE;
     }
-    if (problems.empty())
+    if (problems.empty()) {
+        host::CheckInputPaths(line, &problems);
         host::CheckOutputPaths(line, &problems);
+    }
 
     host::AudioRunConfig config;
     config.settings.sampleRate = line.sampleRate;
@@ -110,19 +113,19 @@ int Run(int argc, char** argv)
     if (trace)
         std::fprintf(trace, "module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(),
                      name, value, pins[0], pins[1]);
-    if (config.loadState && config.state.version < host::STATE_FILE_VERSION)
-        Note(line.loadPath + " is a state file of version " + std::to_string(config.state.version) +
-             " and holds no parameter values: Central Freq and Q Factor keep their values");
+    if (config.loadState)
+        for (const std::string& note : host::StateNotes(config.state, line.loadPath, config.settings.sampleRate))
+            Note(note);
 
     // The instance that answers the readback, saves the state and shows the panel, made at the
     // rate the audio runs at and set up as each channel's instance is.
-    const host::InstanceSetUp setUp = host::RunSetUp(config);
+    const host::InstancePlan plan = host::PlanForRun(config);
     host::SettingsSummary settings;
     settings.effectName = name;
     settings.sampleRate = config.settings.sampleRate;
     settings.blockSize = config.settings.blockSize;
-    settings.asked = setUp.parameters;
-    settings.state = setUp.state;
+    settings.asked = plan.parameters;
+    settings.state = plan.state;
     settings.statePath = line.loadPath;
     host::RunSummary run;
     int status = EXIT_DONE;
@@ -137,7 +140,7 @@ int Run(int argc, char** argv)
                          config.settings.blockSize);
             host::TraceRequests(trace, effect, 0);
         }
-        const host::SetUpReport report = host::SetUpInstance(effect, setUp, trace);
+        const host::PreparationReport report = host::PrepareInstance(effect, plan, trace);
         for (const std::string& note : report.notes)
             Note(line.loadPath + ": " + note);
         run.filterFromState = report.filterFromState;
@@ -145,6 +148,8 @@ int Run(int argc, char** argv)
         for (const host::ParameterReading& reading : settings.readings)
             if (reading.parameter.id == host::kParamBypass)
                 run.bypass = reading.on;
+        settings.turn = host::MeasureTurnAtCentre(module, config.settings, plan);
+        run.turn = settings.turn;
         host::PumpMessages();  // the panel's window belongs to this thread
         host::PrintSettings(stdout, settings);
 

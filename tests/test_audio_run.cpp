@@ -260,9 +260,9 @@ TEST_F(AudioRun, TestSignalWithoutAnInput)
 TEST_F(AudioRun, AStateSetsItsParametersBeforeItsChunks)
 {
     host::HostedEffect saving(*module);
-    host::InstanceSetUp given;
+    host::InstancePlan given;
     given.parameters = {{host::kParamAngle, -120.0}, {host::kParamCentralFreq, 2500.0}, {host::kParamQFactor, 1.5}};
-    const host::SetUpReport report = host::SetUpInstance(saving, given, nullptr);
+    const host::PreparationReport report = host::PrepareInstance(saving, given, nullptr);
     ASSERT_EQ(5u, report.registered.size());
     EXPECT_FALSE(report.filterFromState);
     const host::SavedState saved = host::SaveInstanceState(saving, report.registered, nullptr);
@@ -271,9 +271,9 @@ TEST_F(AudioRun, AStateSetsItsParametersBeforeItsChunks)
 
     host::HostedEffect restored(*module);
     const size_t before = restored.requests.size();
-    host::InstanceSetUp fromState;
+    host::InstancePlan fromState;
     fromState.state = &saved;
-    const host::SetUpReport restoredReport = host::SetUpInstance(restored, fromState, nullptr);
+    const host::PreparationReport restoredReport = host::PrepareInstance(restored, fromState, nullptr);
     EXPECT_TRUE(restoredReport.notes.empty());
     EXPECT_TRUE(restoredReport.filterFromState);
     // Registration, then a notice per value set in the order saved, then the seven chunks.
@@ -301,7 +301,7 @@ TEST_F(AudioRun, AStateSetsItsParametersBeforeItsChunks)
     // A parameter set after the restore redesigns: the filter is no longer the state's.
     host::HostedEffect changedAfter(*module);
     fromState.parameters = {{host::kParamQFactor, 2.0}};
-    EXPECT_FALSE(host::SetUpInstance(changedAfter, fromState, nullptr).filterFromState);
+    EXPECT_FALSE(host::PrepareInstance(changedAfter, fromState, nullptr).filterFromState);
 }
 
 // The channels of a run with a state are restored the same way: the output equals that of a
@@ -311,9 +311,9 @@ TEST_F(AudioRun, ChannelsRestoredFromAStateSoundAsGiven)
     host::AudioRunConfig given;
     given.parameters = {{host::kParamAngle, -120.0}, {host::kParamCentralFreq, 2500.0}, {host::kParamQFactor, 1.5}};
     host::HostedEffect saving(*module);
-    host::InstanceSetUp setUp;
+    host::InstancePlan setUp;
     setUp.parameters = given.parameters;
-    const host::SetUpReport report = host::SetUpInstance(saving, setUp, nullptr);
+    const host::PreparationReport report = host::PrepareInstance(saving, setUp, nullptr);
     host::AudioRunConfig restored;
     restored.loadState = true;
     restored.state = host::SaveInstanceState(saving, report.registered, nullptr);

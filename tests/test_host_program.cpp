@@ -231,8 +231,8 @@ TEST(HostProgram, AStateFileOfTheFirstFormatStillLoads)
     const HostRun run = RunHostProgram("--load-state " + Quoted(folder.Path("first.bin")));
     ASSERT_EQ(0u, run.status) << run.err;
     EXPECT_EQ("morv-host: note: " + folder.Path("first.bin") +
-                  " is a state file of version 1 and holds no parameter values: Central Freq and Q Factor keep "
-                  "their values\n",
+                  " is a state file of version 1 and holds no parameter values and no sample rate: Central Freq "
+                  "and Q Factor keep their values\n",
               run.err);
     EXPECT_EQ("-120 deg", SummaryLine(run.out, "Angle"));
     EXPECT_EQ("1000 Hz", SummaryLine(run.out, "Central Freq"));
@@ -292,8 +292,8 @@ TEST(HostProgram, TheReadbackRunsAtTheInputsRate)
                                "passes the audio through unchanged, 59 samples late: the effect found no usable "
                                "filter for these settings (its status reads \"WARNING: Unstable Coefficients!\")"},
                           Case{48000, "Morv at 48000 Hz, in blocks of 512 samples",
-                               "filters the audio: turns its phase by 45 deg between 577.4 and 1732.1 Hz and "
-                               "delays it by 59 samples"}}) {
+                               "filters the audio: turns its phase towards 45 deg between 577.4 and 1732.1 Hz (by "
+                               "44.5 deg at 1000 Hz) and delays it by 59 samples"}}) {
         const WavAudio in = Noise(SampleFormat::Float64, c.rate, 1, 20000, 0.5, 4);
         WriteAudio(folder.Path("in.wav"), in);
         const HostRun run = RunHostProgram("--in " + Quoted(folder.Path("in.wav")) + " --angle 45 --out " +
@@ -331,8 +331,8 @@ TEST(HostProgram, TheSummarySaysWhatTheEffectDid)
           {"Bypass", "off"},
           {"Band", "577.4 - 1732.1 Hz"},
           {"Input", "test signal (noise and a 1000 Hz sine): 1 channel, 96000 frames, 2 s, 32-bit float"},
-          {"Effect", "filters the audio: turns its phase by 90 deg between 577.4 and 1732.1 Hz and delays it by 59 "
-                     "samples"},
+          {"Effect", "filters the audio: turns its phase towards 90 deg between 577.4 and 1732.1 Hz (by 83.1 deg at "
+                     "1000 Hz) and delays it by 59 samples"},
           {"Latency", "59 samples (1.229 ms)"},
           {"Output", "not written (--out FILE.wav writes it)"}}},
         {"values in their shortest form", "--angle 0.7 --freq 1234.5", {{"Angle", "0.7 deg"}, {"Central Freq", "1234.5 Hz"}}},
@@ -404,7 +404,7 @@ TEST(HostProgram, TheSummaryOfARestoredFilter)
     run = RunHostProgram("--load-state " + Quoted(folder.Path("grows.bin")));
     ASSERT_EQ(0u, run.status) << run.err;
     EXPECT_EQ("500.0 - 2000.0 Hz", SummaryLine(run.out, "Band"));
-    EXPECT_EQ("the filter turned its phase by 45 deg between 500.0 and 2000.0 Hz until it became unstable in 1 of "
+    EXPECT_EQ("the filter turned its phase towards 45 deg between 500.0 and 2000.0 Hz until it became unstable in 1 of "
               "1 channel; from there on the audio passed through unchanged, 59 samples late",
               SummaryLine(run.out, "Effect"));
 }

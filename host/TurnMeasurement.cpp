@@ -1,0 +1,68 @@
+#include "TurnMeasurement.h"
+
+#include "PanelWindow.h"
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Long enough for the impulse response of a usable design to die away far below the
+// precision of the measurement.
+constexpr size_t IMPULSE_SAMPLES = 1 << 17;
+constexpr double PI = 3.14159265358979323846;
+
+// The impulse response's transform at `omega` radians a sample.
+std::complex<double> Transform(const std::vector<double>& response, double omega)
+{
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < response.size(); ++n)
+        if (response[n] != 0.0)
+            sum += response[n] * std::polar(1.0, -omega * static_cast<double>(n));
+    return sum;
+}
+
+}  // namespace
+
+MeasuredTurn MeasureTurnAtCentre(EffectModule& module, const HostRecorder::Settings& settings,
+                                 const InstancePlan& plan)
+{
+    MeasuredTurn turn;
+    InstancePlan delayPlan = plan;
+    delayPlan.parameters.push_back({kParamBypass, 1.0});
+    HostedEffect filtered(module, settings), delayed(module, settings);
+    if (!filtered.Effect() || !delayed.Effect())
+        return turn;
+    PrepareInstance(filtered, plan, nullptr);
+    PrepareInstance(delayed, delayPlan, nullptr);
+    turn.frequency = filtered.GetDouble(kParamCentralFreq);
+    turn.angle = filtered.GetDouble(kParamAngle);
+
+    std::vector<double> impulse(IMPULSE_SAMPLES, 0.0);
+    impulse[0] = 1.0;
+    const std::string before = filtered.GetText(kParamCurrentValue);
+    const std::vector<double> response = filtered.Run(impulse);
+    const std::vector<double> delay = delayed.Run(impulse);
+    PumpMessages();  // the panels' windows belong to this thread
+    if (filtered.GetText(kParamCurrentValue) != before)
+        return turn;  // it blew up and passed the rest through
+
+    const double omega = 2.0 * PI * turn.frequency / settings.sampleRate;
+    const std::complex<double> ratio = Transform(response, omega) / Transform(delay, omega);
+    if (!std::isfinite(ratio.real()) || !std::isfinite(ratio.imag()))
+        return turn;
+    // Angle is a lag: inside the band the effect's phase is the delay's less the Angle.
+    turn.degrees = -std::arg(ratio) * 180.0 / PI;
+    turn.measured = true;
+    return turn;
+}
+
+bool TurnIsNegligible(const MeasuredTurn& turn)
+{
+    return turn.measured && turn.angle != 0.0 && std::fabs(turn.degrees) < 0.01 * std::fabs(turn.angle);
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// The turn of the phase that the effect makes at its Central Freq, measured as a host would:
+// an impulse through an instance set up by the run's plan, against the same impulse through an
+// instance set up the same way with Bypass on, whose output is the effect's plain delay. Both
+// instances are made for the measurement alone, so the run's own instances are untouched.
+#pragma once
+
+#include "EffectHost.h"
+#include "InstanceSetUp.h"
+
+namespace host {
+
+struct MeasuredTurn {
+    bool measured = false;   // false: no instance, or the filter blew up while measured
+    double degrees = 0.0;    // in the sense of Angle (a lag behind the plain delay), -180 to 180
+    double frequency = 0.0;  // Central Freq of the instance, Hz
+    double angle = 0.0;      // Angle of the instance, degrees
+};
+
+// Measures at the Central Freq that the plan brings the instance to.
+MeasuredTurn MeasureTurnAtCentre(EffectModule& module, const HostRecorder::Settings& settings,
+                                 const InstancePlan& plan);
+
+// A measured turn below a hundredth of a nonzero Angle: the filter is in effect a plain delay.
+bool TurnIsNegligible(const MeasuredTurn& turn);
+
+}  // namespace host
