@@ -1,5 +1,6 @@
 // morv-host's command line read strictly: numbers whole and finite, rates and block lengths
-// the effect can run at, every value present, output folders that exist.
+// the effect can run at, every value present, output folders that exist, inputs that are
+// files, and no output that would replace an input of another kind.
 #include "AudioRun.h"
 #include "CommandLine.h"
 #include "HostProgram.h"
@@ -180,6 +181,84 @@ TEST(CommandLine, OutputsNeedAFolderThatExists)
     EXPECT_TRUE(host::CheckOutputPaths(line, &problems));
     EXPECT_TRUE(problems.empty());
     SetFileAttributesA(folder.Path("locked.wav").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A missing folder is named as the user wrote it, not in its full Windows form.
+TEST(CommandLine, AMissingFolderIsNamedAsWritten)
+{
+    for (const std::string path : {"no-such-folder/x.wav", "no-such-folder\\x.wav", "/no-such-folder-morv/x.wav",
+                                   "no-such-folder/deeper/x.wav"}) {
+        host::CommandLine line;
+        std::vector<std::string> problems;
+        ASSERT_TRUE(host::ParseCommandLine({"--out", path}, &line, &problems));
+        EXPECT_FALSE(host::CheckOutputPaths(line, &problems));
+        EXPECT_EQ(std::vector<std::string>{"--out: the folder " + path.substr(0, path.find_last_of("/\\")) +
+                                           " does not exist"},
+                  problems);
+    }
+}
+
+TEST(CommandLine, InputsMustBeFiles)
+{
+    TestFolder folder("morv-command-line-inputs");
+    const std::string sub = folder.Path("sub");
+    CreateDirectoryA(sub.c_str(), nullptr);
+    for (const char* option : {"--in", "--load-state", "--module"}) {
+        host::CommandLine line;
+        std::vector<std::string> problems;
+        ASSERT_TRUE(host::ParseCommandLine({option, sub}, &line, &problems));
+        EXPECT_FALSE(host::CheckInputPaths(line, &problems)) << option;
+        EXPECT_EQ(std::vector<std::string>{std::string(option) + ": " + sub + " is a folder"}, problems);
+    }
+    // A missing input is for its reader to tell.
+    host::CommandLine line;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(host::ParseCommandLine({"--in", folder.Path("missing.wav")}, &line, &problems));
+    EXPECT_TRUE(host::CheckInputPaths(line, &problems));
+    RemoveDirectoryA(sub.c_str());
+}
+
+// An output may replace the input of its own kind (--out the audio, --save-state the state)
+// and nothing else. One file is one file under any of its names: a hard link, or a name that
+// the file system finds it by in another case.
+TEST(CommandLine, AnOutputReplacesOnlyAnInputOfItsKind)
+{
+    TestFolder folder("morv-command-line-identity");
+    const std::string in = folder.Path("in.wav"), state = folder.Path("s.bin"), module = folder.Path("M.dll");
+    for (const std::string& path : {in, state, module})
+        WriteBytes(path, {1});
+    const std::string link = folder.Path("link.wav");
+    ASSERT_TRUE(CreateHardLinkA(link.c_str(), in.c_str(), nullptr));
+    const std::string other = folder.Path("other.wav");
+    WriteBytes(other, {1});
+    struct Case {
+        Arguments arguments;
+        std::string line;  // empty: fine
+    };
+    const Case cases[] = {
+        {{"--in", in, "--out", in}, ""},
+        {{"--load-state", state, "--save-state", state}, ""},
+        {{"--in", in, "--out", other, "--save-state", folder.Path("new.bin")}, ""},
+        {{"--in", in, "--panel-image", in}, "--panel-image names the file of --in, " + in + "; only --out may replace it"},
+        {{"--in", in, "--save-state", in}, "--save-state names the file of --in, " + in + "; only --out may replace it"},
+        {{"--load-state", state, "--out", state},
+         "--out names the file of --load-state, " + state + "; only --save-state may replace it"},
+        {{"--load-state", state, "--panel-image", state},
+         "--panel-image names the file of --load-state, " + state + "; only --save-state may replace it"},
+        {{"--module", module, "--out", module}, "--out names the file of --module, " + module + "; no output may replace it"},
+        {{"--in", in, "--panel-image", link}, "--panel-image names the file of --in, " + in + "; only --out may replace it"},
+        {{"--in", link, "--save-state", folder.Path("IN.WAV")},
+         "--save-state names the file of --in, " + link + "; only --out may replace it"},
+        {{"--out", in, "--panel-image", link}, "--out and --panel-image name the same file " + link},
+        {{"--out", other, "--save-state", in}, ""},
+    };
+    for (const Case& c : cases) {
+        host::CommandLine line;
+        std::vector<std::string> problems;
+        ASSERT_TRUE(host::ParseCommandLine(c.arguments, &line, &problems));
+        EXPECT_EQ(c.line.empty(), host::CheckOutputPaths(line, &problems)) << c.line;
+        EXPECT_EQ(c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line}, problems);
+    }
 }
 
 }  // namespace
