@@ -3,6 +3,7 @@
 #include "PanelWindow.h"
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace {
 // Long enough for the impulse response of a usable design to die away far below the
 // precision of the measurement.
 constexpr size_t IMPULSE_SAMPLES = 1 << 17;
+// The filter's output does not depend on how its input is cut into blocks, so the measurement
+// takes blocks of its own length, which keeps it quick whatever the run's.
+constexpr int MEASUREMENT_BLOCK = 4096;
 constexpr double PI = 3.14159265358979323846;
 
 // The impulse response's transform at `omega` radians a sample.
@@ -28,12 +32,14 @@ std::complex<double> Transform(const std::vector<double>& response, double omega
 }  // namespace
 
 MeasuredTurn MeasureTurnAtCentre(EffectModule& module, const HostRecorder::Settings& settings,
-                                 const InstancePlan& plan)
+                                 const InstancePlan& plan, std::FILE* trace)
 {
     MeasuredTurn turn;
     InstancePlan delayPlan = plan;
     delayPlan.parameters.push_back({kParamBypass, 1.0});
-    HostedEffect filtered(module, settings), delayed(module, settings);
+    HostRecorder::Settings measuring = settings;
+    measuring.blockSize = MEASUREMENT_BLOCK;
+    HostedEffect filtered(module, measuring), delayed(module, measuring);
     if (!filtered.Effect() || !delayed.Effect())
         return turn;
     PrepareInstance(filtered, plan, nullptr);
@@ -47,6 +53,11 @@ MeasuredTurn MeasureTurnAtCentre(EffectModule& module, const HostRecorder::Setti
     const std::vector<double> response = filtered.Run(impulse);
     const std::vector<double> delay = delayed.Run(impulse);
     PumpMessages();  // the panels' windows belong to this thread
+    if (trace)
+        std::fprintf(trace,
+                     "measurement: two more instances, set up the same way, the second with Bypass on; each given "
+                     "Start, an impulse of %zu samples in blocks of %d, and Stop\n",
+                     IMPULSE_SAMPLES, MEASUREMENT_BLOCK);
     if (filtered.GetText(kParamCurrentValue) != before)
         return turn;  // it blew up and passed the rest through
 

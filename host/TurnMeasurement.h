@@ -7,6 +7,8 @@
 #include "EffectHost.h"
 #include "InstanceSetUp.h"
 
+#include <cstdio>
+
 namespace host {
 
 struct MeasuredTurn {
@@ -16,9 +18,10 @@ struct MeasuredTurn {
     double angle = 0.0;      // Angle of the instance, degrees
 };
 
-// Measures at the Central Freq that the plan brings the instance to.
+// Measures at the Central Freq that the plan brings the instance to. One line on what it did
+// goes to `trace` when it is not null.
 MeasuredTurn MeasureTurnAtCentre(EffectModule& module, const HostRecorder::Settings& settings,
-                                 const InstancePlan& plan);
+                                 const InstancePlan& plan, std::FILE* trace);
 
 // A measured turn below a hundredth of a nonzero Angle: the filter is in effect a plain delay.
 bool TurnIsNegligible(const MeasuredTurn& turn);

@@ -148,7 +148,7 @@ int Run(int argc, char** argv)
         for (const host::ParameterReading& reading : settings.readings)
             if (reading.parameter.id == host::kParamBypass)
                 run.bypass = reading.on;
-        settings.turn = host::MeasureTurnAtCentre(module, config.settings, plan);
+        settings.turn = host::MeasureTurnAtCentre(module, config.settings, plan, trace);
         run.turn = settings.turn;
         host::PumpMessages();  // the panel's window belongs to this thread
         host::PrintSettings(stdout, settings);
