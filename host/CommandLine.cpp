@@ -304,15 +304,17 @@ std::string UsageText()
            "  --q Q               Q Factor, 0.5 to 10 (default 1)\n"
            "  --bypass on|off     Bypass: pass the audio through unchanged, 59 samples late\n"
            "  --load-state FILE   restore a state saved with --save-state first\n"
-           "  --save-state FILE   save the state: every parameter and the filter in force\n"
+           "  --save-state FILE   save the state: the rate, every parameter and the filter in force\n"
            "  --panel-image FILE  write a picture of the panel (PNG when FILE ends in .png, else BMP)\n"
            "  --module PATH       the effect module (default: Morv.dll beside this program)\n"
            "  --trace             also print every call to the effect and what it asked of the host\n"
            "  -h, --help          print this text\n"
            "\n"
            "The state is restored first, then the parameters are set in the order given; a value\n"
-           "outside its range is brought into it by the effect, and the summary says so. Every file\n"
-           "is written whole or not at all; --in and --out may name the same file.\n"
+           "outside its range is brought into it by the effect, and the summary says so. A state\n"
+           "saved at another rate sets its values and the effect designs them for this rate. Every\n"
+           "file is written whole or not at all; --in and --out may name the same file, and so may\n"
+           "--load-state and --save-state, but no output may name another input.\n"
            "Exit status: 0 done, 1 failed while working, 2 bad options or unreadable input files.\n";
 }
 
