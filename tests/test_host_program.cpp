@@ -1,10 +1,11 @@
 // morv-host.exe run as a user runs it: bad options refused before any work, a saved state that
 // brings back every parameter, files written whole, the instance of the readback at the
 // audio's rate, and a summary that says in plain words what the effect did.
+#include "AudioFiles.h"
+#include "EarlierStateFiles.h"
 #include "HostProgram.h"
 #include "HostRecords.h"
 #include "StateFile.h"
-#include "StateFileVersion1.h"
 #include "SummaryLines.h"
 #include "WavFile.h"
 
@@ -41,20 +42,6 @@ WavAudio Noise(SampleFormat format, int rate, size_t channels, size_t frames, do
             if (format == SampleFormat::Pcm16)
                 sample = std::round(sample * 32768.0) / 32768.0;
         }
-    return audio;
-}
-
-void WriteAudio(const std::string& path, const WavAudio& audio)
-{
-    std::string error;
-    ASSERT_TRUE(host::WriteWavFile(path, audio, &error)) << error;
-}
-
-WavAudio ReadAudio(const std::string& path)
-{
-    WavAudio audio;
-    std::string error;
-    EXPECT_TRUE(host::ReadWavFile(path, &audio, &error)) << error;
     return audio;
 }
 

@@ -1,9 +1,10 @@
 // morv-host.exe run as a user runs it: outputs that would replace an input of another kind,
 // folders given as inputs, a state saved at another rate, and the turn the summary measures.
+#include "AudioFiles.h"
+#include "EarlierStateFiles.h"
 #include "HostProgram.h"
 #include "HostRecords.h"
 #include "StateFile.h"
-#include "StateFileVersion2.h"
 #include "SummaryLines.h"
 #include "WavFile.h"
 
@@ -37,20 +38,6 @@ WavAudio Sines(int rate, size_t frames, std::initializer_list<double> hertz)
     for (double f : hertz)
         for (size_t k = 0; k < frames; ++k)
             audio.channels[0][k] += 0.2 * std::sin(2.0 * PI * f * static_cast<double>(k) / rate + 0.3);
-    return audio;
-}
-
-void WriteAudio(const std::string& path, const WavAudio& audio)
-{
-    std::string error;
-    ASSERT_TRUE(host::WriteWavFile(path, audio, &error)) << error;
-}
-
-WavAudio ReadAudio(const std::string& path)
-{
-    WavAudio audio;
-    std::string error;
-    EXPECT_TRUE(host::ReadWavFile(path, &audio, &error)) << error;
     return audio;
 }
 

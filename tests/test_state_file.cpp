@@ -1,11 +1,10 @@
 // The host program's state file: round trip, the layout of every version, every kind of
 // damage, chunks that are not the effect's, and the program's exit status for a damaged file.
+#include "EarlierStateFiles.h"
 #include "EffectHost.h"
 #include "HostProgram.h"
 #include "ModulePath.h"
 #include "StateFile.h"
-#include "StateFileVersion1.h"
-#include "StateFileVersion2.h"
 #include "TempPath.h"
 
 #include <gtest/gtest.h>
