@@ -103,7 +103,8 @@ std::string TooNarrow(int sampleRate)
 std::string MeasuredInWords(const MeasuredTurn& turn, bool bypass, bool usable, int sampleRate)
 {
     if (!turn.measured)
-        return "none: the filter became unstable while it was measured";
+        return turn.blewUp ? "none: the filter became unstable while it was measured"
+                           : "none: the module made no instance to measure it";
     std::string text = Tenths(turn.degrees) + " deg at " + ShownNumber(turn.frequency) + " Hz";
     if (bypass)
         return text + ": Bypass is on";
@@ -189,18 +190,14 @@ void PrintSettings(std::FILE* out, const SettingsSummary& summary)
         if (reading.parameter.kind != kKindText)
             continue;
         const DesignStatus status = ParseStatus(reading.text);
-        if (status.usable) {
-            char band[80];
-            std::snprintf(band, sizeof band, "%.1f - %.1f Hz", status.low, status.high);
-            PrintLine(out, "Band", band);
-        } else if (status.understood) {
-            PrintLine(out, "Band", "none: no usable filter is in force");
-        }
-        if (status.understood) {
-            PrintLine(out, "Measured", MeasuredInWords(summary.turn, bypass, status.usable, summary.sampleRate));
-        } else {
+        if (!status.understood) {
             PrintLine(out, reading.parameter.name.c_str(), reading.text);
+            continue;
         }
+        char band[80];
+        std::snprintf(band, sizeof band, "%.1f - %.1f Hz", status.low, status.high);
+        PrintLine(out, "Band", status.usable ? band : "none: no usable filter is in force");
+        PrintLine(out, "Measured", MeasuredInWords(summary.turn, bypass, status.usable, summary.sampleRate));
     }
 }
 

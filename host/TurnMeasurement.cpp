@@ -58,12 +58,15 @@ MeasuredTurn MeasureTurnAtCentre(EffectModule& module, const HostRecorder::Setti
                      "measurement: two more instances, set up the same way, the second with Bypass on; each given "
                      "Start, an impulse of %zu samples in blocks of %d, and Stop\n",
                      IMPULSE_SAMPLES, MEASUREMENT_BLOCK);
-    if (filtered.GetText(kParamCurrentValue) != before)
-        return turn;  // it blew up and passed the rest through
+    // A filter that blows up passes the rest of the impulse through: nothing to measure.
+    turn.blewUp = filtered.GetText(kParamCurrentValue) != before;
+    if (turn.blewUp)
+        return turn;
 
     const double omega = 2.0 * PI * turn.frequency / settings.sampleRate;
     const std::complex<double> ratio = Transform(response, omega) / Transform(delay, omega);
-    if (!std::isfinite(ratio.real()) || !std::isfinite(ratio.imag()))
+    turn.blewUp = !std::isfinite(ratio.real()) || !std::isfinite(ratio.imag());
+    if (turn.blewUp)
         return turn;
     // Angle is a lag: inside the band the effect's phase is the delay's less the Angle.
     turn.degrees = -std::arg(ratio) * 180.0 / PI;

@@ -12,7 +12,8 @@
 namespace host {
 
 struct MeasuredTurn {
-    bool measured = false;   // false: no instance, or the filter blew up while measured
+    bool measured = false;   // false: no instance to measure, or the filter blew up
+    bool blewUp = false;     // the filter became unstable while it was measured
     double degrees = 0.0;    // in the sense of Angle (a lag behind the plain delay), -180 to 180
     double frequency = 0.0;  // Central Freq of the instance, Hz
     double angle = 0.0;      // Angle of the instance, degrees
