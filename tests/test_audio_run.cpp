@@ -311,9 +311,9 @@ TEST_F(AudioRun, ChannelsRestoredFromAStateSoundAsGiven)
     host::AudioRunConfig given;
     given.parameters = {{host::kParamAngle, -120.0}, {host::kParamCentralFreq, 2500.0}, {host::kParamQFactor, 1.5}};
     host::HostedEffect saving(*module);
-    host::InstancePlan setUp;
-    setUp.parameters = given.parameters;
-    const host::PreparationReport report = host::PrepareInstance(saving, setUp, nullptr);
+    host::InstancePlan plan;
+    plan.parameters = given.parameters;
+    const host::PreparationReport report = host::PrepareInstance(saving, plan, nullptr);
     host::AudioRunConfig restored;
     restored.loadState = true;
     restored.state = host::SaveInstanceState(saving, report.registered, nullptr);
