@@ -1,6 +1,6 @@
-// The file in which morv-host keeps an instance's saved state: the values of the parameters
-// the effect registered, which a host restores through SetParameter, and the chunks the effect
-// handed over. Little-endian throughout:
+// The file in which morv-host keeps an instance's saved state: the sample rate it ran at, the
+// values of the parameters the effect registered, which a host restores through SetParameter,
+// and the chunks the effect handed over. Little-endian throughout:
 //   8 bytes   "MORVSTAT"
 //   uint32    format version, 3
 //   uint32    the sample rate the state was saved at, in Hz; 0 when it is not known
