@@ -15,12 +15,25 @@ build=${MORV_BUILD_DIR:-$root/build}
 
 signal=
 program=
+# Sends SIGINT to the program. A command started in the background ignores SIGINT until `env`
+# has set it back, a moment after the start; a signal sent before that would be lost.
+interrupt_program() {
+  local ignored
+  for _ in $(seq 100); do
+    ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$program/status" 2>/dev/null) || return 0
+    if [ -z "$ignored" ] || (((16#$ignored & 2) == 0)); then
+      kill -INT "$program" 2>/dev/null || true
+      return 0
+    fi
+    sleep 0.01
+  done
+}
 pass_on() {
   if [ -z "$program" ]; then
     signal=${signal:-$1}
   elif [ -z "$signal" ]; then
     signal=$1
-    kill -INT "$program" 2>/dev/null || true
+    interrupt_program
   else
     kill -TERM "$program" 2>/dev/null || true
   fi
@@ -44,7 +57,7 @@ end_by_signal
 env --default-signal=INT wine "$build/host/morv-host.exe" "$@" <&0 &
 program=$!
 if [ -n "$signal" ]; then
-  kill -INT "$program" 2>/dev/null || true
+  interrupt_program
 fi
 while :; do
   status=0
