@@ -17,13 +17,12 @@ program_of() {
 }
 
 signals=(INT TERM)
-folder=$work
-start_run "$folder/neighbour" --rate 384000 --block 16 --out "$folder/neighbour.wav"
+start_run "$work/neighbour" --rate 384000 --block 16 --out "$work/neighbour.wav"
 neighbour=$started
 declare -A runs programs
 for signal in "${signals[@]}"; do
-  printf 'the old output\n' >"$folder/$signal.wav"
-  start_run "$folder/$signal" --rate 384000 --block 8 --out "$folder/$signal.wav"
+  printf 'the old output\n' >"$work/$signal.wav"
+  start_run "$work/$signal" --rate 384000 --block 8 --out "$work/$signal.wav"
   runs[$signal]=$started
 done
 for signal in "${signals[@]}"; do
@@ -43,16 +42,16 @@ for signal in "${signals[@]}"; do
   if [ -n "${programs[$signal]}" ] && kill -0 "${programs[$signal]}" 2>/dev/null; then
     fail "$signal: the program still runs after run.sh ended"
   fi
-  [ "$(cat "$folder/$signal.wav")" = "the old output" ] || fail "$signal: the old output was changed"
+  [ "$(cat "$work/$signal.wav")" = "the old output" ] || fail "$signal: the old output was changed"
 done
 
 wait_for_run "$neighbour"
 [ "$status" = 0 ] || fail "the run beside them: exit status $status"
-grep -q "^Output: .*neighbour.wav" "$folder/neighbour.out" ||
+grep -q "^Output: .*neighbour.wav" "$work/neighbour.out" ||
   fail "the run beside them: its summary does not tell its output:
-$(cat "$folder/neighbour.out")"
-[ "$(head -c 4 "$folder/neighbour.wav")" = RIFF ] || fail "the run beside them wrote no WAVE file"
-left=$(cd "$folder" && ls -A | tr '\n' ' ')
+$(cat "$work/neighbour.out")"
+[ "$(head -c 4 "$work/neighbour.wav")" = RIFF ] || fail "the run beside them wrote no WAVE file"
+left=$(cd "$work" && ls -A | tr '\n' ' ')
 expected="INT.err INT.out INT.wav TERM.err TERM.out TERM.wav neighbour.err neighbour.out neighbour.wav "
 [ "$left" = "$expected" ] || fail "the folder holds $left"
 finish
