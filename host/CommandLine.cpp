@@ -307,7 +307,7 @@ std::string UsageText()
            "  --save-state FILE   save the state: the rate, every parameter and the filter in force\n"
            "  --panel-image FILE  write a picture of the panel (PNG when FILE ends in .png, else BMP)\n"
            "  --module PATH       the effect module (default: Morv.dll beside this program)\n"
-           "  --trace             also print every call to the effect and what it asked of the host\n"
+           "  --trace             also print the calls to the effect (blocks counted) and its requests\n"
            "  -h, --help          print this text\n"
            "\n"
            "The state is restored first, then the parameters are set in the order given; a value\n"

@@ -1,13 +1,13 @@
 #include "PanelWindow.h"
 
 #include "BitmapFile.h"
+#include "Utf8Path.h"
 #include "WholeFile.h"
 
 #include <gdiplus.h>
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 namespace host {
 
@@ -35,10 +35,8 @@ bool WritePng(const std::string& path, HBITMAP bitmap, std::string* error)
     bool written = false;
     Gdiplus::GpBitmap* image = nullptr;
     if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Gdiplus::Ok) {
-        std::vector<wchar_t> name(MAX_PATH * 4);
-        const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, name.data(), static_cast<int>(name.size()));
-        written = length > 0 &&
-                  Gdiplus::DllExports::GdipSaveImageToFile(image, name.data(), &pngEncoder, nullptr) == Gdiplus::Ok;
+        written = Gdiplus::DllExports::GdipSaveImageToFile(image, Widen(path).c_str(), &pngEncoder, nullptr) ==
+                  Gdiplus::Ok;
         Gdiplus::DllExports::GdipDisposeImage(image);
     }
     Gdiplus::GdiplusShutdown(token);

@@ -11,6 +11,9 @@ deps=${MORV_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/morv-deps}
 toolchain=$here/cmake/mingw-i686.cmake
 jobs=$(nproc)
 mkdir -p "$deps/src"
+# Set-ups side by side take turns.
+exec 9>"$deps/.setup.lock"
+flock 9
 log=$deps/setup.log
 : >"$log"
 
@@ -115,7 +118,4 @@ if [ "$need_src" -eq 1 ]; then
     -DBENCHMARK_ENABLE_WERROR=OFF -DGIT_VERSION=0.0.0 -DBENCHMARK_ENABLE_INSTALL=ON -DBUILD_SHARED_LIBS=OFF
 fi
 
-if [ "${#missing[@]}" -eq 0 ] && [ "$need_src" -eq 0 ]; then
-  step "toolchain, Wine and libraries in place ($deps)"
-fi
 echo "$deps/prefix"

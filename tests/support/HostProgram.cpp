@@ -38,7 +38,7 @@ std::string Quoted(const std::string& path)
     return "\"" + path + "\"";
 }
 
-HostRun RunHostProgram(const std::string& arguments, bool withModule)
+HostRun RunHostProgram(const std::string& arguments, bool withModule, DWORD timeoutMs)
 {
     const std::string module = MorvModulePath();
     const std::string folder = module.substr(0, module.find_last_of("\\/") + 1);
@@ -59,7 +59,12 @@ HostRun RunHostProgram(const std::string& arguments, bool withModule)
     line.push_back('\0');
     HostRun run;
     if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, 120000);
+        run.processId = process.dwProcessId;
+        if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_TIMEOUT) {
+            run.timedOut = true;
+            TerminateProcess(process.hProcess, WAIT_TIMEOUT);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
         GetExitCodeProcess(process.hProcess, &run.status);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);

@@ -10,13 +10,16 @@
 
 struct HostRun {
     DWORD status = 0xFFFFFFFF;  // the exit code; 0xFFFFFFFF when it could not be run
+    bool timedOut = false;      // it ran out of time and was ended
+    DWORD processId = 0;        // the process it ran in; 0 when it could not be run
     std::string out;            // what it printed on its standard output
     std::string err;            // and on its standard error
 };
 
 // Runs the program beside the module with `--module <module>` (unless withModule is false)
-// and then `arguments` (one command-line text, quoted as needed), in the current folder.
-HostRun RunHostProgram(const std::string& arguments, bool withModule = true);
+// and then `arguments` (one command-line text, quoted as needed), in the current folder. A run
+// that takes longer than timeoutMs is ended, and this returns once it has gone.
+HostRun RunHostProgram(const std::string& arguments, bool withModule = true, DWORD timeoutMs = 120000);
 
 // A path in double quotes, for a command line.
 std::string Quoted(const std::string& path);
