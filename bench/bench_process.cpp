@@ -1,6 +1,7 @@
 // Block processing per sample: the filter path and the delayed pass-through of
-// PlugIn::Process at three block lengths, beside a plain scalar transposed direct form II
-// loop over the same coefficients, and the IIR filter's kernels on their own.
+// PlugIn::Process at three block lengths, and a Bypass off that re-primes the filter, beside a
+// plain scalar transposed direct form II loop over the same coefficients, and the IIR filter's
+// kernels on their own.
 #include "IirFilterKernels.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
@@ -39,6 +40,32 @@ void RunProcess(benchmark::State& state, bool bypass)
 
 void BM_ProcessFilter(benchmark::State& state) { RunProcess(state, false); }
 void BM_ProcessPassThrough(benchmark::State& state) { RunProcess(state, true); }
+
+// Bypass on for one block and off for the next, which re-primes the filter from the recent
+// input (full after the first rounds) before filtering: the cost of each Bypass off.
+void BM_ProcessBypassOnThenOff(benchmark::State& state)
+{
+    const int block = static_cast<int>(state.range(0));
+    LocalEffect effect(LocalEffect::Settings{48000, block, nullptr, 0});
+    InstallFilter(*effect, AllPassTaps(0.97));
+    effect->Start();
+    std::vector<double> input = Noise(block, 11), output(block);
+    PinBuffer in{input.data(), 2, 1, {}, block, block};
+    PinBuffer out{output.data(), 2, 1, {}, block, block};
+    PinBuffer* ins[1] = {&in};
+    PinBuffer* outs[1] = {&out};
+    for (auto _ : state) {
+        effect->bypass = 1;
+        effect->Process(ins, outs, 0);
+        effect->bypass = 0;
+        effect->Process(ins, outs, 0);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    if (effect->unstable)
+        state.SkipWithError("the filter blew up");
+    effect->Stop();
+}
 
 // The plain loop: transposed direct form II, one sample and one tap at a time, kept scalar.
 __attribute__((optimize("no-tree-vectorize"))) void PlainTransposed(const double* b, const double* a, double* z,
@@ -99,6 +126,7 @@ void BM_IirFilterAvx2Fma(benchmark::State& state) { RunKernel(state, IirKernel::
 
 BENCHMARK(BM_ProcessFilter)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_ProcessPassThrough)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_ProcessBypassOnThenOff)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTransposedLoop)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_IirFilterSse2)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_IirFilterAvx2Fma)->Arg(64)->Arg(512)->Arg(4096);

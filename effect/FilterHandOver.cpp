@@ -1,7 +1,9 @@
-// A usable filter taking over the running one: its delay line is rebuilt from the recent input,
-// so the output goes on as if the new filter had been running all along. Keeping the delay
-// line of the filter before would excite modes of the new one that never die away (a pole on
-// the unit circle cancelled by the numerator), and starting from silence restarts the output.
+// A usable filter taking over the running one, or the running one coming back after blocks on
+// the pass-through: its delay line is rebuilt from the recent input, so the output goes on as
+// if that filter had been running all along. Keeping the delay line of the filter before would
+// excite modes of the new one that never die away (a pole on the unit circle cancelled by the
+// numerator), a stale one of the same filter gives a burst, and starting from silence restarts
+// the output.
 #include "FilterHandOver.h"
 
 #include "BlowUpTest.h"
