@@ -393,13 +393,7 @@ TEST_P(NonFiniteRecentInput, NewFilterStartsFromSilence)
     // Silence before the change, then the same input after it.
     std::vector<double> fromSilence(signal);
     std::fill(fromSilence.begin(), fromSilence.begin() + change, 0.0);
-    HostedEffect direct(*module);
-    Apply(direct, JUMP_TO);
-    Stream ideal(direct, fromSilence);
-    ideal.RunTo(end);
-    const std::vector<double> after(run.output.begin() + change, run.output.end());
-    const std::vector<double> expected(ideal.output.begin() + change, ideal.output.end());
-    EXPECT_EQ(expected, after);
+    EXPECT_EQ(From(FilteredAllAlong(JUMP_TO, fromSilence), change), From(run.output, change));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NonFiniteRecentInput,
@@ -410,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFiniteRecentInput,
 
 // ---- Back on the filter path after the pass-through. ----
 
-// The four settings of the report of a burst at Bypass off.
+// Angles of both signs, centre frequencies from 400 Hz to 6 kHz, Q from 1 to 2.
 constexpr Setting RESUME_SETTINGS[] = {
     {90.0, 1000.0, 1.0}, {-120.0, 2500.0, 1.5}, {150.0, 400.0, 1.0}, {-60.0, 6000.0, 2.0}};
 
