@@ -1,6 +1,7 @@
 // Block processing per sample: the filter path and the delayed pass-through of
-// PlugIn::Process at three block lengths, beside a plain scalar transposed direct form II
-// loop over the same coefficients, and the IIR filter's kernels on their own.
+// PlugIn::Process at three block lengths, and a Bypass off that re-primes the filter, beside a
+// plain scalar transposed direct form II loop over the same coefficients, and the IIR filter's
+// kernels on their own.
 #include "IirFilterKernels.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
@@ -12,13 +13,21 @@
 
 namespace {
 
-void RunProcess(benchmark::State& state, bool bypass)
+enum class Path {
+    Filter,
+    PassThrough,
+    // Bypass on for one block and off for the next, which re-primes the filter from the recent
+    // input (full after the first rounds) before filtering it: the cost of each Bypass off.
+    BypassOnThenOff,
+};
+
+void RunProcess(benchmark::State& state, Path path)
 {
     const int block = static_cast<int>(state.range(0));
     // An instance made in this process with a host that answers the block length.
     LocalEffect effect(LocalEffect::Settings{48000, block, nullptr, 0});
     InstallFilter(*effect, AllPassTaps(0.97));
-    effect->bypass = bypass ? 1 : 0;
+    effect->bypass = path == Path::PassThrough ? 1 : 0;
     effect->Start();
     std::vector<double> input = Noise(block, 11), output(block);
     PinBuffer in{input.data(), 2, 1, {}, block, block};
@@ -26,6 +35,11 @@ void RunProcess(benchmark::State& state, bool bypass)
     PinBuffer* ins[1] = {&in};
     PinBuffer* outs[1] = {&out};
     for (auto _ : state) {
+        if (path == Path::BypassOnThenOff) {
+            effect->bypass = 1;
+            effect->Process(ins, outs, 0);
+            effect->bypass = 0;
+        }
         effect->Process(ins, outs, 0);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
@@ -33,12 +47,15 @@ void RunProcess(benchmark::State& state, bool bypass)
     if (effect->unstable)
         state.SkipWithError("the filter blew up");
     effect->Stop();
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const int blocks = path == Path::BypassOnThenOff ? 2 : 1;
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * block * blocks,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ProcessFilter(benchmark::State& state) { RunProcess(state, false); }
-void BM_ProcessPassThrough(benchmark::State& state) { RunProcess(state, true); }
+void BM_ProcessFilter(benchmark::State& state) { RunProcess(state, Path::Filter); }
+void BM_ProcessPassThrough(benchmark::State& state) { RunProcess(state, Path::PassThrough); }
+void BM_ProcessBypassOnThenOff(benchmark::State& state) { RunProcess(state, Path::BypassOnThenOff); }
 
 // The plain loop: transposed direct form II, one sample and one tap at a time, kept scalar.
 __attribute__((optimize("no-tree-vectorize"))) void PlainTransposed(const double* b, const double* a, double* z,
@@ -99,6 +116,7 @@ void BM_IirFilterAvx2Fma(benchmark::State& state) { RunKernel(state, IirKernel::
 
 BENCHMARK(BM_ProcessFilter)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_ProcessPassThrough)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_ProcessBypassOnThenOff)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTransposedLoop)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_IirFilterSse2)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(BM_IirFilterAvx2Fma)->Arg(64)->Arg(512)->Arg(4096);

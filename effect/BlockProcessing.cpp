@@ -118,7 +118,8 @@ void PlugIn::Start()
     if (iirState)
         IirResetDelayLine(iirState, nullptr);
     std::memset(history, 0, sizeof history);
-    recentInput.Clear();
+    handOver.Clear();
+    filterBehind = 0;
 }
 
 // Slot 3. The host hands one block, between Start and Stop, on its own thread. With a usable
@@ -134,6 +135,10 @@ void PlugIn::Start()
 // output when there is one and leaves the history and the filter as they were. Input and
 // output may be the same or overlapping memory. Every block whose input reaches a path, on
 // either path, is also appended to the recent input, before any output is written.
+//
+// The pass-through does not run the filter. The first block to take the filter path after
+// one or more on the pass-through re-primes the running filter from the recent input first,
+// so the output goes on as if it had filtered all along, not from a stale delay line.
 int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
 {
     PinBuffer* in = inputs ? inputs[0] : nullptr;
@@ -150,13 +155,17 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
         return 1;
     const double* input = in->data;
     double* output = out->data;
-    recentInput.Append(input, length);
+    const bool wellFormed = inLength == outLength && workBuffer && length <= workBufferLength;
+    const bool filterPath = wellFormed && iirState && unstable == 0 && valid != 0 && bypass == 0;
+    if (filterPath && filterBehind)
+        RePrimeFilter();
+    filterBehind = filterPath ? 0 : 1;
+    handOver.Append(input, length);
 
     // The history that follows this block is taken before the output is written whenever the
     // output may overwrite the input.
     const bool overlapping = output < input + length && input < output + length;
-    const bool wellFormed = inLength == outLength && workBuffer && length <= workBufferLength;
-    if (wellFormed && iirState && unstable == 0 && valid != 0 && bypass == 0) {
+    if (filterPath) {
         FlushDenormals flush;
         double next[PASS_THROUGH_DELAY];
         NextHistory(history, input, length, next);
@@ -185,6 +194,13 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
         NextHistory(history, input, length, history);
     }
     return 1;
+}
+
+// A hand-over by Redesign or LoadState, or the filter path opening again. Allocates nothing.
+void PlugIn::RePrimeFilter()
+{
+    handOver.Prime(iirState);
+    filterBehind = 0;
 }
 
 // Slot 4. The host ends the run, on its own thread: releases the work buffer. The history and

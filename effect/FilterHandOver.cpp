@@ -1,44 +1,47 @@
-// A usable filter taking over the running one: its delay line is rebuilt from the recent input,
-// so the output goes on as if the new filter had been running all along. Keeping the delay
-// line of the filter before would excite modes of the new one that never die away (a pole on
-// the unit circle cancelled by the numerator), and starting from silence restarts the output.
+// A usable filter taking over the running one, or the running one coming back after blocks on
+// the pass-through: its delay line is rebuilt from the recent input, so the output goes on as
+// if that filter had been running all along. Keeping the delay line of the filter before would
+// excite modes of the new one that never die away (a pole on the unit circle cancelled by the
+// numerator), a stale one of the same filter gives a burst, and starting from silence restarts
+// the output.
+#include "FilterHandOver.h"
+
+#include "BlowUpTest.h"
 #include "FlushDenormals.h"
-#include "PlugIn.h"
+#include "SignalPrimitives.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-// Filters `count` samples through the running filter, `scratch` taking the output in chunks.
-// False as soon as an output is not finite.
-bool FilterFinite(IirState* filter, const double* input, int count, double* scratch)
+// Filters `count` samples through `filter`, `scratch` taking the output in chunks. False as
+// soon as an output has blown up by the block processing's own test.
+bool FilterWithoutBlowUp(IirState* filter, const double* input, int count, double* scratch)
 {
     for (int done = 0; done < count; done += HAND_OVER_CHUNK) {
         const int n = std::min(HAND_OVER_CHUNK, count - done);
         IirFilter(input + done, scratch, n, filter);
-        for (int i = 0; i < n; ++i)
-            if (!std::isfinite(scratch[i]))
-                return false;
+        if (BlockBlowsUp(scratch, n))
+            return false;
     }
     return true;
 }
 
 }  // namespace
 
-// The delay line cleared, then the recent input run through the filter in force, oldest first,
-// with the output discarded; in the filter path's floating-point mode (FTZ, DAZ), so the delay
-// line is the one block processing would have left, and the caller's MXCSR is given back.
-// A recent input holding a NaN or an infinity, or one the filter overflows on, leaves the delay
-// line cleared instead (as IirSetCoefficients treats a delay line that is not finite): the new
-// filter then starts from silence. Allocates nothing.
-void PlugIn::RePrimeFilter()
+// The delay line cleared, then the recent input run through the filter, oldest first, with
+// the output discarded; in the filter path's floating-point mode (FTZ, DAZ), so the delay line
+// is the one block processing would have left, and the caller's MXCSR is given back.
+// An output that block processing would take for a blow-up (a NaN or an infinity in the
+// input, a huge sample, or the filter overflowing) leaves the delay line cleared instead: the
+// filter then starts from silence rather than blowing up on its first block.
+void FilterHandOver::Prime(IirState* filter)
 {
     FlushDenormals flush;
-    IirResetDelayLine(iirState, nullptr);
-    const bool finite =
-        FilterFinite(iirState, recentInput.Older(), recentInput.OlderCount(), handOverOutput) &&
-        FilterFinite(iirState, recentInput.Newer(), recentInput.NewerCount(), handOverOutput);
-    if (!finite)
-        IirResetDelayLine(iirState, nullptr);
+    IirResetDelayLine(filter, nullptr);
+    const bool whole =
+        FilterWithoutBlowUp(filter, recentInput.Older(), recentInput.OlderCount(), discarded) &&
+        FilterWithoutBlowUp(filter, recentInput.Newer(), recentInput.NewerCount(), discarded);
+    if (!whole)
+        IirResetDelayLine(filter, nullptr);
 }

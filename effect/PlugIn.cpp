@@ -56,7 +56,8 @@ void PlugIn::Construct()
     rangeLow = 0.0;
     rangeHigh = 0.0;
     std::memset(history, 0, sizeof history);
-    recentInput.Clear();
+    handOver.Clear();
+    filterBehind = 0;
 
     RealFftCreate(&fftSpec, PHASE_FFT_ORDER, 2, 0);
     ComputeRange(centralFreq, qFactor);

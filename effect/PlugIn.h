@@ -3,9 +3,9 @@
 #pragma once
 
 #include "FilterDesign.h"
+#include "FilterHandOver.h"
 #include "HostInterface.h"
 #include "PinBuffer.h"
-#include "RecentInput.h"
 #include "SignalPrimitives.h"
 
 #include <cstdint>
@@ -24,7 +24,6 @@ enum ParameterId : int {
 constexpr int PASS_THROUGH_DELAY = 59;
 constexpr int EFFECT_NAME_FIELD = 12;
 constexpr double DESIGN_DELAY_REPORTED = 59.0146;  // the "Delay (Sample)" line's number
-constexpr int HAND_OVER_CHUNK = 256;  // samples filtered per step when a filter takes over
 
 class PlugIn final : public KYEffect {
 public:
@@ -61,7 +60,8 @@ public:
 
     void ComputeRange(double frequency, double q);
     int Redesign();
-    // Gives the running filter the delay line it would hold had it run over the recent input.
+    // Gives the running filter the delay line it would hold had it run over the recent input;
+    // it then follows the input again.
     void RePrimeFilter();
     uint8_t DesignAllPass(const TargetBand* target, double* coefficientsOut, uint8_t* validOut);
     uint8_t CheckPhase(const double* denominator);
@@ -99,8 +99,8 @@ public:
     double qFactor;
     double hiddenValue;
     double history[PASS_THROUGH_DELAY];
-    RecentInput recentInput;  // the input of the last blocks; cleared by Start
-    double handOverOutput[HAND_OVER_CHUNK];  // the re-primed filter's discarded output
+    FilterHandOver handOver;  // the input of the last blocks, cleared by Start
+    uint8_t filterBehind;  // 1 when input took the pass-through since the running filter last ran
     DlgMorv* panel;
 
     // Phase-test workspace.

@@ -153,9 +153,9 @@ TEST(EmptyBlock, ChangesNothingOnEitherPath)
     }
 }
 
-// Bypass switched between blocks: the history follows the input on the filter path too, so
-// the pass-through stays aligned; the filter resumes from its own memory. With a pure 59-sample
-// delay as the filter both paths give the same signal while the filter's memory is current.
+// Bypass switched between blocks: the history follows the input on the filter path too, and
+// each return to the filter path re-primes the filter from the recent input, so with a pure
+// 59-sample delay as the filter both paths give the input of the whole run delayed by 59.
 TEST(BypassSwitch, KeepsTheSignalAligned)
 {
     LocalEffect effect;
@@ -164,27 +164,14 @@ TEST(BypassSwitch, KeepsTheSignalAligned)
     const auto input = Noise(2000, 9);
     const std::vector<int> blocks = {300, 41, 200, 7, 512, 59, 100, 60, 500, 221};
     std::vector<double> output(input.size());
-    std::vector<double> filtered;  // what the filter path has seen, in order
-    std::vector<size_t> filterPositions;
     size_t at = 0;
     for (size_t b = 0; at < input.size(); ++b) {
         const int n = std::min<int>(blocks[b % blocks.size()], static_cast<int>(input.size() - at));
         effect->bypass = (b % 2 == 1) ? 1 : 0;
         ProcessBlock(*effect, input.data() + at, output.data() + at, n);
-        if (!effect->bypass) {
-            for (int i = 0; i < n; ++i) {
-                filtered.push_back(input[at + i]);
-                filterPositions.push_back(at + i);
-            }
-        } else {
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(output[at + i], at + i >= DELAY ? input[at + i - DELAY] : 0.0) << at + i;
-        }
         at += n;
     }
-    const auto expected = Delayed(filtered, DELAY);
-    for (size_t i = 0; i < filtered.size(); ++i)
-        ASSERT_EQ(output[filterPositions[i]], expected[i]) << filterPositions[i];
+    EXPECT_EQ(output, Delayed(input, DELAY));
     EXPECT_EQ(effect->unstable, 0);
 }
 
@@ -642,20 +629,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"MostNegative", true, false, 128, INT_MIN, INT_MIN, 0}),
     [](const testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
+// The block too long for the work buffer takes the pass-through; the next one re-primes the
+// filter from the recent input, which holds that block, and goes on as an instance whose
+// buffer was long enough to filter both.
 TEST(RuleBreaking, RunGoesOnAfterAnOversizedBlock)
 {
-    LocalEffect whole, broken(LocalEffect::Settings{48000, 64, nullptr, 0});
+    LocalEffect whole(LocalEffect::Settings{48000, 200, nullptr, 0});
+    LocalEffect broken(LocalEffect::Settings{48000, 64, nullptr, 0});
     whole->Start();
     broken->Start();
     const auto input = Noise(64, 17);
     std::vector<double> expected(64), output(64), big(200, 0.25), bigOut(200);
     ProcessBlock(*broken, big.data(), bigOut.data(), 200);
+    EXPECT_EQ(bigOut, Delayed(big, DELAY));
+    ProcessBlock(*whole, big.data(), bigOut.data(), 200);
     ProcessBlock(*whole, input.data(), expected.data(), 64);
     ProcessBlock(*broken, input.data(), output.data(), 64);
     EXPECT_EQ(broken->unstable, 0);
-    for (double s : output)
-        EXPECT_TRUE(std::isfinite(s));
-    EXPECT_EQ(output, expected) << "the filter did not see the oversized block";
+    EXPECT_EQ(output, expected) << "the filter did not resume from the oversized block";
 }
 
 // Missing pins or sample pointers: the output, when there is one, is silence; the history and
@@ -848,6 +839,17 @@ TEST(Allocations, NoneDuringProcess)
         EXPECT_EQ(effect->unstable, c.blowUpGain != 0.0 ? 1 : 0);
         effect->Stop();
     }
+
+    // Bypass switched every block: each return to the filter path re-primes the filter.
+    LocalEffect switching;
+    switching->Start();
+    AllocationScope scope;
+    for (size_t at = 0; at + HOST_BLOCK <= input.size(); at += HOST_BLOCK) {
+        switching->bypass = switching->bypass ? 0 : 1;
+        ProcessBlock(*switching, input.data() + at, output.data() + at, HOST_BLOCK);
+    }
+    EXPECT_EQ(scope.Allocations(), 0u);
+    switching->Stop();
 }
 
 }  // namespace

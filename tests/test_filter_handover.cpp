@@ -1,11 +1,13 @@
 // A new filter taking over the running one, through Morv.dll as a host drives it: after a jump
 // between settings, a failed design in between, a drag on the panel or a restored state, the
-// output goes on as that of the new filter run over the same input all along. Also the recent
-// input that this rests on (cleared by Start, input that is not finite) and Starts that cannot
-// make a work buffer.
+// output goes on as that of the new filter run over the same input all along; so does the
+// filter path when it opens again after the pass-through. Also the recent input that this
+// rests on (cleared by Start, wrapped, input that is not finite or huge) and Starts that
+// cannot make a work buffer.
 #include "EffectHost.h"
 #include "ModuleFixture.h"
 #include "PanelMessages.h"
+#include "RecentInput.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,12 @@ void Apply(HostedEffect& effect, const Setting& setting)
     effect.SetDouble(host::kParamQFactor, setting.q);
 }
 
+void SetBypass(HostedEffect& effect, bool on)
+{
+    uint8_t value = on ? 1 : 0;
+    effect.SetParameter(host::kParamBypass, &value);
+}
+
 bool Usable(HostedEffect& effect)
 {
     return effect.GetText(host::kParamCurrentValue).find("WARNING") == std::string::npos;
@@ -83,18 +91,18 @@ public:
         effect.Start();
         at = 0;
     }
-    // Blocks of the host's block length until `end`; the last one may be shorter.
+    // Blocks of `block` samples until `end`; the last one may be shorter.
     void To(size_t end)
     {
         while (at < end) {
-            const int n = static_cast<int>(std::min<size_t>(BLOCK, end - at));
+            const int n = static_cast<int>(std::min<size_t>(block, end - at));
             double* source = input.data() + at;
             if (inPlace) {
                 std::copy(source, source + n, output.data() + at);
                 source = output.data() + at;
             }
-            host::Pin in{source, 2, 1, {}, n, BLOCK};
-            host::Pin out{output.data() + at, 2, 1, {}, n, BLOCK};
+            host::Pin in{source, 2, 1, {}, n, block};
+            host::Pin out{output.data() + at, 2, 1, {}, n, block};
             host::Pin* ins[1] = {&in};
             host::Pin* outs[1] = {&out};
             EXPECT_EQ(1, effect.Process(ins, outs));
@@ -114,6 +122,7 @@ public:
     std::vector<double> input;
     std::vector<double> output;
     bool inPlace;
+    int block = BLOCK;  // the host's block length, unless a test breaks the host's rules
     size_t at = 0;
 };
 
@@ -127,7 +136,35 @@ int TakeWarnings()
     return count;
 }
 
-class HandOver : public ModuleFixture {};
+class HandOver : public ModuleFixture {
+protected:
+    // The output of an instance at `setting` that ran `signal` through the filter since Start.
+    static std::vector<double> FilteredAllAlong(const Setting& setting, const std::vector<double>& signal,
+                                                int block = BLOCK)
+    {
+        HostedEffect direct(*module, {48000, block});
+        Apply(direct, setting);
+        Stream ideal(direct, signal);
+        ideal.block = block;
+        return ideal.RunTo(signal.size());
+    }
+};
+
+std::vector<double> From(const std::vector<double>& samples, size_t from)
+{
+    return std::vector<double>(samples.begin() + from, samples.end());
+}
+
+enum class TakeOver { Redesign, BypassOff };
+
+// A new filter taking over between blocks: a redesign to `to`, or, with `to` in force all
+// along, Bypass turned off. Bypass is off afterwards either way.
+void TakeOverBy(HostedEffect& effect, TakeOver how, const Setting& to)
+{
+    if (how == TakeOver::Redesign)
+        Apply(effect, to);
+    SetBypass(effect, false);
+}
 
 // ---- Jumps between settings. ----
 
@@ -356,13 +393,7 @@ TEST_P(NonFiniteRecentInput, NewFilterStartsFromSilence)
     // Silence before the change, then the same input after it.
     std::vector<double> fromSilence(signal);
     std::fill(fromSilence.begin(), fromSilence.begin() + change, 0.0);
-    HostedEffect direct(*module);
-    Apply(direct, JUMP_TO);
-    Stream ideal(direct, fromSilence);
-    ideal.RunTo(end);
-    const std::vector<double> after(run.output.begin() + change, run.output.end());
-    const std::vector<double> expected(ideal.output.begin() + change, ideal.output.end());
-    EXPECT_EQ(expected, after);
+    EXPECT_EQ(From(FilteredAllAlong(JUMP_TO, fromSilence), change), From(run.output, change));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NonFiniteRecentInput,
@@ -370,6 +401,191 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFiniteRecentInput,
                                          NonFiniteCase{"PlusInfinity", std::numeric_limits<double>::infinity()},
                                          NonFiniteCase{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
                          [](const testing::TestParamInfo<NonFiniteCase>& info) { return info.param.name; });
+
+// ---- Back on the filter path after the pass-through. ----
+
+// Angles of both signs, centre frequencies from 400 Hz to 6 kHz, Q from 1 to 2.
+constexpr Setting RESUME_SETTINGS[] = {
+    {90.0, 1000.0, 1.0}, {-120.0, 2500.0, 1.5}, {150.0, 400.0, 1.0}, {-60.0, 6000.0, 2.0}};
+
+enum class Closed { Bypass, OversizedBlocks };
+
+struct ResumeCase {
+    const char* name;
+    Setting setting;
+    Closed closed;
+    size_t filteredBefore;  // samples filtered since Start before the path closes
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
+
+class ResumeAfterPassThrough : public HandOver, public testing::WithParamInterface<ResumeCase> {};
+
+// Bypass on for a while, or blocks longer than Start's block length (which take the
+// pass-through), then the filter path again: from the first sample on, the output is that of
+// an instance that filtered all along. The running filter is re-primed from the recent input
+// on the way back, so it is exact while that input holds everything since Start; after longer
+// runs it differs by what the filter still remembers of the input before the recent input,
+// which has died away to far below the signal.
+TEST_P(ResumeAfterPassThrough, OutputIsThatOfAnInstanceThatFilteredAllAlong)
+{
+    const ResumeCase& c = GetParam();
+    const size_t close = c.filteredBefore;
+    const size_t resume = close + 6 * BLOCK;
+    const size_t end = resume + 16 * BLOCK;
+    const std::vector<double> signal = ScaledNoise(end, 49, NOISE_SCALE);
+
+    HostedEffect resuming(*module);
+    Apply(resuming, c.setting);
+    ASSERT_TRUE(Usable(resuming));
+    Stream run(resuming, signal);
+    run.Start();
+    run.To(close);
+    if (c.closed == Closed::Bypass)
+        SetBypass(resuming, true);
+    else
+        run.block = 2 * BLOCK;
+    run.To(resume);
+    SetBypass(resuming, false);
+    run.block = BLOCK;
+    run.To(end);
+    resuming.Stop();
+    for (size_t i = close; i < resume; ++i)
+        ASSERT_EQ(signal[i - DELAY], run.output[i]) << "the path should be closed at " << i;
+
+    const std::vector<double> ideal = FilteredAllAlong(c.setting, signal);
+    if (resume <= RECENT_INPUT_LENGTH) {
+        EXPECT_EQ(From(ideal, resume), From(run.output, resume));
+    } else {
+        // A stale delay line is off by more than the signal's peak for over a thousand samples.
+        EXPECT_LE(MaxDifference(run.output, ideal, resume, end), 1e-3 * Peak(signal));
+    }
+    EXPECT_EQ(0, TakeWarnings());
+}
+
+constexpr size_t SHORT_RUN = 4 * BLOCK;  // with the pass-through, less than the recent input
+constexpr size_t LONG_RUN = 40 * BLOCK;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResumeAfterPassThrough,
+    testing::Values(ResumeCase{"Bypass90At1kHz", RESUME_SETTINGS[0], Closed::Bypass, LONG_RUN},
+                    ResumeCase{"BypassMinus120At2500Hz", RESUME_SETTINGS[1], Closed::Bypass, LONG_RUN},
+                    ResumeCase{"Bypass150At400Hz", RESUME_SETTINGS[2], Closed::Bypass, LONG_RUN},
+                    ResumeCase{"BypassMinus60At6kHz", RESUME_SETTINGS[3], Closed::Bypass, LONG_RUN},
+                    ResumeCase{"ShortBypass90At1kHz", RESUME_SETTINGS[0], Closed::Bypass, SHORT_RUN},
+                    ResumeCase{"ShortBypassMinus120At2500Hz", RESUME_SETTINGS[1], Closed::Bypass, SHORT_RUN},
+                    ResumeCase{"ShortBypass150At400Hz", RESUME_SETTINGS[2], Closed::Bypass, SHORT_RUN},
+                    ResumeCase{"ShortBypassMinus60At6kHz", RESUME_SETTINGS[3], Closed::Bypass, SHORT_RUN},
+                    ResumeCase{"OversizedBlocks", RESUME_SETTINGS[1], Closed::OversizedBlocks, LONG_RUN},
+                    ResumeCase{"ShortOversizedBlocks", RESUME_SETTINGS[3], Closed::OversizedBlocks, SHORT_RUN}),
+    [](const testing::TestParamInfo<ResumeCase>& info) { return info.param.name; });
+
+// ---- A hand-over after the recent input has wrapped. ----
+
+struct WrappedCase {
+    const char* name;
+    int block;           // the host's block length
+    int blocksBefore;    // blocks since Start before the hand-over
+    int blocksBypassed;  // the last of them on the pass-through
+    TakeOver takeOver;
+};
+
+void PrintTo(const WrappedCase& c, std::ostream* out) { *out << c.name; }
+
+class WrappedHandOver : public HandOver, public testing::WithParamInterface<WrappedCase> {};
+
+// Blocks that do not divide the recent input, or are longer than it, many times round the
+// ring: the filter taking over goes on exactly as the same filter run from silence over the
+// last RECENT_INPUT_LENGTH samples before the hand-over, and over nothing earlier.
+TEST_P(WrappedHandOver, FilterStartsFromTheLastRecentSamples)
+{
+    const WrappedCase& c = GetParam();
+    const Setting to = RESUME_SETTINGS[2];
+    const size_t change = static_cast<size_t>(c.blocksBefore) * c.block;
+    const size_t end = change + 20 * BLOCK;
+    ASSERT_GT(change, 2 * static_cast<size_t>(RECENT_INPUT_LENGTH));
+    const std::vector<double> signal = ScaledNoise(end, 50, NOISE_SCALE);
+
+    HostedEffect changing(*module, {48000, c.block});
+    if (c.takeOver == TakeOver::BypassOff)
+        Apply(changing, to);
+    Stream run(changing, signal);
+    run.block = c.block;
+    run.Start();
+    run.To(change - static_cast<size_t>(c.blocksBypassed) * c.block);
+    SetBypass(changing, c.blocksBypassed > 0);
+    run.To(change);
+    TakeOverBy(changing, c.takeOver, to);
+    ASSERT_TRUE(Usable(changing));
+    run.To(end);
+    changing.Stop();
+
+    std::vector<double> recentOnly(signal);
+    std::fill(recentOnly.begin(), recentOnly.begin() + (change - RECENT_INPUT_LENGTH), 0.0);
+    EXPECT_EQ(From(FilteredAllAlong(to, recentOnly, c.block), change), From(run.output, change));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, WrappedHandOver,
+    testing::Values(WrappedCase{"Redesign441", 441, 40, 0, TakeOver::Redesign},
+                    WrappedCase{"BypassOff441", 441, 40, 20, TakeOver::BypassOff},
+                    WrappedCase{"Redesign8193", 8193, 3, 0, TakeOver::Redesign},
+                    WrappedCase{"BypassOff8193", 8193, 3, 1, TakeOver::BypassOff}),
+    [](const testing::TestParamInfo<WrappedCase>& info) { return info.param.name; });
+
+// ---- A huge sample in the recent input. ----
+
+struct HugeCase {
+    const char* name;
+    double value;
+    size_t before;  // samples between it and the hand-over
+    TakeOver takeOver;
+};
+
+void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.name; }
+
+class HugeRecentSample : public HandOver, public testing::WithParamInterface<HugeCase> {};
+
+// A finite sample far beyond any audio, heard while bypassed: re-priming over it would give the
+// filter a delay line whose first block blows up. The filter that takes over, by a redesign or
+// at Bypass off, starts from silence instead: no warning, and the filter path stays open.
+TEST_P(HugeRecentSample, FilterStartsFromSilence)
+{
+    const HugeCase& c = GetParam();
+    const Setting to = RESUME_SETTINGS[1];
+    const size_t change = 20 * BLOCK;
+    const size_t end = change + 12 * BLOCK;
+    std::vector<double> signal = ScaledNoise(end, 51, NOISE_SCALE);
+    signal[change - c.before] = c.value;
+
+    HostedEffect changing(*module);
+    if (c.takeOver == TakeOver::BypassOff)
+        Apply(changing, to);
+    SetBypass(changing, true);
+    Stream run(changing, signal);
+    TakeWarnings();
+    run.Start();
+    run.To(change);
+    TakeOverBy(changing, c.takeOver, to);
+    run.To(end);
+    changing.Stop();
+    EXPECT_EQ(0, TakeWarnings());
+    EXPECT_TRUE(Usable(changing));
+
+    std::vector<double> fromSilence(signal);
+    std::fill(fromSilence.begin(), fromSilence.begin() + change, 0.0);
+    EXPECT_EQ(From(FilteredAllAlong(to, fromSilence), change), From(run.output, change));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HugeRecentSample,
+    testing::Values(HugeCase{"RedesignAfter1e20", 1e20, 2000, TakeOver::Redesign},
+                    HugeCase{"RedesignAfter1e18", 1e18, 100, TakeOver::Redesign},
+                    HugeCase{"RedesignAfter1e30", 1e30, 8000, TakeOver::Redesign},
+                    HugeCase{"BypassOffAfter1e20", 1e20, 2000, TakeOver::BypassOff},
+                    HugeCase{"BypassOffAfter1e18", 1e18, 100, TakeOver::BypassOff},
+                    HugeCase{"BypassOffAfter1e30", 1e30, 8000, TakeOver::BypassOff}),
+    [](const testing::TestParamInfo<HugeCase>& info) { return info.param.name; });
 
 // ---- Starts that make no work buffer. ----
 
