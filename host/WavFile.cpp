@@ -79,8 +79,12 @@ public:
         while (total < count) {
             const DWORD part = static_cast<DWORD>(std::min<sf_count_t>(count - total, 1 << 24));
             DWORD done = 0;
-            if (!WriteFile(file, static_cast<const char*>(bytes) + total, part, &done, nullptr) || done < part)
+            if (!WriteFile(file, static_cast<const char*>(bytes) + total, part, &done, nullptr))
                 return total + done + Failed(0);
+            if (done == 0) {  // a disk file that takes nothing more is full
+                SetLastError(ERROR_DISK_FULL);
+                return total + Failed(0);
+            }
             total += done;
         }
         return total;
