@@ -226,20 +226,23 @@ std::string LibraryError(SNDFILE* file)
     return text;
 }
 
-}  // namespace
-
-// ---- Reading. ----
-
-struct WavReader::Source {
+// A file as libsndfile has it open, over its stream.
+struct LibraryFile {
     std::unique_ptr<Stream> stream;
     SF_VIRTUAL_IO io = VirtualIo();
     SNDFILE* file = nullptr;
-    ~Source()
+    ~LibraryFile()
     {
         if (file)
             sf_close(file);
     }
 };
+
+}  // namespace
+
+// ---- Reading. ----
+
+struct WavReader::Source : LibraryFile {};
 
 WavReader::WavReader() = default;
 WavReader::~WavReader() = default;
@@ -335,16 +338,7 @@ void WavReader::Close()
 
 // ---- Writing. ----
 
-struct WavWriter::Sink {
-    std::unique_ptr<Stream> stream;
-    SF_VIRTUAL_IO io = VirtualIo();
-    SNDFILE* file = nullptr;
-    ~Sink()
-    {
-        if (file)
-            sf_close(file);
-    }
-};
+struct WavWriter::Sink : LibraryFile {};
 
 bool NeedsRf64(const AudioFormat& format)
 {
