@@ -283,7 +283,34 @@ TEST(HostProgram, AFailedWriteLeavesTheOldFile)
     }
 }
 
-// The input is read whole before the output replaces it.
+// All three outputs of a run go in place together: one that cannot be replaced leaves the
+// other two as they were too, and no temporary file behind.
+TEST(HostProgram, AFailureAnywhereLeavesEveryOldOutput)
+{
+    TestFolder folder("morv-host-all-or-nothing");
+    const Bytes old = {'o', 'l', 'd'};
+    const std::vector<std::string> names = {"out.wav", "panel.png", "state.bin"};
+    for (const std::string& held : names) {
+        for (const std::string& name : names)
+            WriteBytes(folder.Path(name), old);
+        HANDLE file = CreateFileA(folder.Path(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const HostRun run = RunHostProgram("--out " + Quoted(folder.Path("out.wav")) + " --panel-image " +
+                                           Quoted(folder.Path("panel.png")) + " --save-state " +
+                                           Quoted(folder.Path("state.bin")));
+        CloseHandle(file);
+        EXPECT_EQ(1u, run.status) << held;
+        EXPECT_NE(std::string::npos, run.err.find("cannot replace " + folder.Path(held))) << run.err;
+        EXPECT_EQ(std::string::npos, run.out.find("State saved")) << run.out;
+        EXPECT_EQ(std::string::npos, run.out.find("Panel picture")) << run.out;
+        for (const std::string& name : names)
+            EXPECT_EQ(old, ReadBytes(folder.Path(name))) << held << ": " << name;
+        EXPECT_EQ(names, folder.Files()) << held;
+    }
+}
+
+// The input streams into a temporary file, which replaces it at the end.
 TEST(HostProgram, InputAndOutputMayBeOneFile)
 {
     TestFolder folder("morv-host-in-place");
