@@ -173,6 +173,61 @@ bool RunChannels(host::EffectModule& module, const host::CommandLine& line, cons
     }, error);
 }
 
+// The module named by --module or beside the program, told on the trace; null, with the
+// reason told, when it cannot serve.
+std::unique_ptr<host::EffectModule> LoadModule(const host::CommandLine& line, std::FILE* trace, std::string* name)
+{
+    const std::string path = line.modulePath.empty() ? ModuleBesideProgram() : line.modulePath;
+    auto module = std::make_unique<host::EffectModule>(path);
+    if (!module->Loaded()) {
+        Complain("cannot load the effect module " + path + ": " + module->problem);
+        return nullptr;
+    }
+    char text[13] = {};
+    int value = 0;
+    int pins[2] = {0, 0};
+    module->defProps(text, &value, pins);
+    *name = text;
+    if (trace)
+        std::fprintf(trace, "module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", path.c_str(), text,
+                     value, pins[0], pins[1]);
+    return module;
+}
+
+// After the audio: every output put in place and the rest of the summary, or, after a failure
+// or an interruption, none of them and the reason. Returns the exit status.
+int Finish(bool done, std::string error, const host::CommandLine& line, host::DeferredReplacements& outputs,
+           host::RunSummary& run, const std::vector<Written>& written)
+{
+    if (done && host::Interrupted())
+        done = host::Fail(&error, "interrupted");
+    if (done && !outputs.Commit(&error))
+        done = false;
+    if (!done) {
+        outputs.Discard();
+        if (host::Interrupted()) {
+            Complain("interrupted: no file was written");
+            host::InterruptionHandled();
+            return host::EXIT_INTERRUPTED;
+        }
+        Complain(error);
+        if (!line.outPath.empty()) {
+            run.outFailure = error;
+            host::PrintOutput(stdout, run);
+        }
+        return EXIT_FAILED;
+    }
+    if (!line.outPath.empty()) {
+        run.outPath = line.outPath;
+        run.outFormat = run.input;
+        run.outFormat.rf64 = host::NeedsRf64(run.input);
+    }
+    host::PrintRun(stdout, run);
+    for (const Written& file : written)
+        host::PrintLine(stdout, file.first, file.second);
+    return EXIT_DONE;
+}
+
 int Run(const std::vector<std::string>& arguments)
 {
     host::CommandLine line;
@@ -203,19 +258,10 @@ int Run(const std::vector<std::string>& arguments)
     config.state = std::move(inputs.state);
     std::FILE* trace = line.trace ? stdout : nullptr;
 
-    const std::string modulePath = line.modulePath.empty() ? ModuleBesideProgram() : line.modulePath;
-    host::EffectModule module(modulePath);
-    if (!module.Loaded()) {
-        Complain("cannot load the effect module " + modulePath + ": " + module.problem);
+    std::string name;
+    const std::unique_ptr<host::EffectModule> module = LoadModule(line, trace, &name);
+    if (!module)
         return EXIT_FAILED;
-    }
-    char name[13] = {};
-    int value = 0;
-    int pins[2] = {0, 0};
-    module.defProps(name, &value, pins);
-    if (trace)
-        std::fprintf(trace, "module:  %s\nname:    %s\nvalue:   %d\npins:    %d in, %d out\n", modulePath.c_str(),
-                     name, value, pins[0], pins[1]);
     if (config.loadState && config.state.version < host::STATE_FILE_VERSION)
         Note(line.loadPath + " is a state file of version " + std::to_string(config.state.version) +
              " and holds no parameter values: Central Freq and Q Factor keep their values");
@@ -223,7 +269,7 @@ int Run(const std::vector<std::string>& arguments)
     host::DeferredReplacements outputs;
     host::RunSummary run;
     std::vector<Written> written;
-    const bool readback = RunReadback(module, line, config, name, trace, &run, &written);
+    const bool readback = RunReadback(*module, line, config, name.c_str(), trace, &run, &written);
     if (trace)
         std::fprintf(trace, "instance unloaded\n");
     std::fflush(stdout);
@@ -238,35 +284,9 @@ int Run(const std::vector<std::string>& arguments)
     run.input = format;
     run.inputName = line.inPath.empty() ? host::TestSignalName() : line.inPath;
     std::string error;
-    bool done = RunChannels(module, line, config, source, trace, &run, &error);
-    inputs = Inputs();  // the input may be the output's target
-    if (done && host::Interrupted())
-        done = host::Fail(&error, "interrupted");
-    if (done && !outputs.Commit(&error))
-        done = false;
-    if (!done) {
-        outputs.Discard();
-        if (host::Interrupted()) {
-            Complain("interrupted: no file was written");
-            host::InterruptionHandled();
-            return host::EXIT_INTERRUPTED;
-        }
-        Complain(error);
-        if (!line.outPath.empty()) {
-            run.outFailure = error;
-            host::PrintOutput(stdout, run);
-        }
-        return EXIT_FAILED;
-    }
-    if (!line.outPath.empty()) {
-        run.outPath = line.outPath;
-        run.outFormat = format;
-        run.outFormat.rf64 = host::NeedsRf64(format);
-    }
-    host::PrintRun(stdout, run);
-    for (const Written& file : written)
-        host::PrintLine(stdout, file.first, file.second);
-    return EXIT_DONE;
+    const bool done = RunChannels(*module, line, config, source, trace, &run, &error);
+    inputs = Inputs();  // closed: the input may be the output's target
+    return Finish(done, error, line, outputs, run, written);
 }
 
 }  // namespace
