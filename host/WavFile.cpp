@@ -33,6 +33,8 @@ public:
     unsigned long failure = 0;
 };
 
+// A file through its handle, with a buffer each way: libsndfile reads and writes a few
+// kilobytes at a time, and each call into the system costs under Wine.
 class FileStream : public Stream {
 public:
     explicit FileStream(HANDLE file) : file(file) {}
@@ -43,63 +45,122 @@ public:
     }
     bool Close()
     {
+        const bool flushed = Flush();
         const bool closed = CloseHandle(file) != 0;
         file = INVALID_HANDLE_VALUE;
-        return closed;
+        return flushed && closed;
     }
     sf_count_t Length() override
     {
         LARGE_INTEGER size = {};
+        if (!Flush())
+            return -1;
         return GetFileSizeEx(file, &size) ? size.QuadPart : Failed(-1);
     }
     sf_count_t Seek(sf_count_t offset, int whence) override
     {
-        LARGE_INTEGER to = {}, at = {};
-        to.QuadPart = offset;
-        const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
-        return SetFilePointerEx(file, to, &at, method) ? at.QuadPart : Failed(-1);
+        sf_count_t base = whence == SEEK_SET ? 0 : position;
+        if (whence == SEEK_END && (base = Length()) < 0)
+            return -1;
+        if (base + offset < 0)
+            return -1;
+        position = base + offset;
+        return position;
     }
     sf_count_t Read(void* bytes, sf_count_t count) override
     {
+        if (!Flush())
+            return 0;
+        char* to = static_cast<char*>(bytes);
         sf_count_t total = 0;
         while (total < count) {
-            const DWORD part = static_cast<DWORD>(std::min<sf_count_t>(count - total, 1 << 24));
-            DWORD done = 0;
-            if (!ReadFile(file, static_cast<char*>(bytes) + total, part, &done, nullptr))
-                return total > 0 ? total : Failed(0);
-            total += done;
-            if (done < part)
+            const sf_count_t held = readAt + static_cast<sf_count_t>(readBuffer.size());
+            if (position >= readAt && position < held) {
+                const sf_count_t n = std::min(count - total, held - position);
+                std::memcpy(to + total, readBuffer.data() + (position - readAt), static_cast<size_t>(n));
+                total += n;
+                position += n;
+                continue;
+            }
+            if (!Fill())
                 break;
         }
         return total;
     }
     sf_count_t Write(const void* bytes, sf_count_t count) override
     {
-        sf_count_t total = 0;
-        while (total < count) {
-            const DWORD part = static_cast<DWORD>(std::min<sf_count_t>(count - total, 1 << 24));
-            DWORD done = 0;
-            if (!WriteFile(file, static_cast<const char*>(bytes) + total, part, &done, nullptr))
-                return total + done + Failed(0);
-            if (done == 0) {  // a disk file that takes nothing more is full
-                SetLastError(ERROR_DISK_FULL);
-                return total + Failed(0);
-            }
-            total += done;
-        }
-        return total;
+        if (failure)
+            return 0;
+        readBuffer.clear();
+        if (!writeBuffer.empty() && position != writeAt + static_cast<sf_count_t>(writeBuffer.size()) && !Flush())
+            return 0;
+        if (writeBuffer.empty())
+            writeAt = position;
+        const char* from = static_cast<const char*>(bytes);
+        writeBuffer.insert(writeBuffer.end(), from, from + count);
+        position += count;
+        if (writeBuffer.size() >= BUFFER_BYTES && !Flush())
+            return 0;
+        return count;
     }
-    sf_count_t Tell() override { return Seek(0, SEEK_CUR); }
+    sf_count_t Tell() override { return position; }
 
 private:
-    sf_count_t Failed(sf_count_t result)
+    static constexpr size_t BUFFER_BYTES = 1 << 20;
+
+    bool MoveTo(sf_count_t at)
+    {
+        LARGE_INTEGER to = {};
+        to.QuadPart = at;
+        return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0 || Failed(false);
+    }
+    // The buffer of reads from the position on; false at the end or on a failure.
+    bool Fill()
+    {
+        readBuffer.resize(BUFFER_BYTES);
+        DWORD done = 0;
+        if (!MoveTo(position) || !ReadFile(file, readBuffer.data(), BUFFER_BYTES, &done, nullptr)) {
+            readBuffer.clear();
+            return Failed(false);
+        }
+        readBuffer.resize(done);
+        readAt = position;
+        return done > 0;
+    }
+    bool Flush()
+    {
+        if (writeBuffer.empty())
+            return failure == 0;
+        bool ok = MoveTo(writeAt);
+        for (size_t at = 0; ok && at < writeBuffer.size();) {
+            const DWORD part = static_cast<DWORD>(std::min<size_t>(writeBuffer.size() - at, 1 << 24));
+            DWORD done = 0;
+            if (!WriteFile(file, writeBuffer.data() + at, part, &done, nullptr)) {
+                ok = Failed(false);
+            } else if (done == 0) {  // a disk file that takes nothing more is full
+                SetLastError(ERROR_DISK_FULL);
+                ok = Failed(false);
+            }
+            at += done;
+        }
+        writeBuffer.clear();
+        return ok;
+    }
+    template <class T>
+    T Failed(T result)
     {
         failure = GetLastError();
         if (failure == 0)
             failure = ERROR_WRITE_FAULT;
         return result;
     }
+
     HANDLE file;
+    sf_count_t position = 0;  // where the next read or write goes, buffers included
+    std::vector<char> writeBuffer;  // to be written at writeAt
+    sf_count_t writeAt = 0;
+    std::vector<char> readBuffer;  // the file's bytes from readAt
+    sf_count_t readAt = 0;
 };
 
 class MemoryStream : public Stream {
