@@ -227,7 +227,7 @@ bool IsPcm(SampleFormat format)
     return format == SampleFormat::Pcm16 || format == SampleFormat::Pcm24;
 }
 
-// libsndfile hands PCM over as 32-bit integers, the format's steps in the top bits.
+// libsndfile hands 24-bit PCM over as 32-bit integers, the format's steps in the top bits.
 constexpr double INT_SCALE = 2147483648.0;
 
 int PcmShift(SampleFormat format)
@@ -245,7 +245,10 @@ int32_t ToPcm(double sample, double scale, size_t* clipped)
     if (scaled >= scale - 0.5 || scaled <= -scale - 0.5)
         ++*clipped;
     const double value = std::min(std::max(scaled, -scale), scale - 1.0);
-    return static_cast<int32_t>(std::lround(value));
+    // To the nearest step, halves away from zero (as lround, without its library call).
+    const int32_t toward = static_cast<int32_t>(value);
+    const double rest = value - toward;  // exact
+    return rest >= 0.5 ? toward + 1 : rest <= -0.5 ? toward - 1 : toward;
 }
 
 int SubtypeOf(SampleFormat format)
@@ -377,10 +380,17 @@ bool WavReader::Read(double* samples, size_t frames, size_t* got, std::string* e
     if (IsPcm(format.format)) {
         if (pcm.size() < count)
             pcm.resize(count);
-        read = sf_readf_int(source->file, pcm.data(), static_cast<sf_count_t>(frames));
+        const bool shorts = format.format == SampleFormat::Pcm16;
+        int16_t* steps = reinterpret_cast<int16_t*>(pcm.data());
+        read = shorts ? sf_readf_short(source->file, steps, static_cast<sf_count_t>(frames))
+                      : sf_readf_int(source->file, pcm.data(), static_cast<sf_count_t>(frames));
         const size_t n = static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(format.channels);
-        for (size_t i = 0; i < n; ++i)
-            samples[i] = pcm[i] / INT_SCALE;
+        if (shorts)
+            for (size_t i = 0; i < n; ++i)
+                samples[i] = steps[i] / 32768.0;
+        else
+            for (size_t i = 0; i < n; ++i)
+                samples[i] = pcm[i] / INT_SCALE;
     } else {
         read = sf_readf_double(source->file, samples, static_cast<sf_count_t>(frames));
     }
@@ -477,11 +487,17 @@ bool WavWriter::Write(const double* samples, size_t frames, std::string* error)
     if (IsPcm(format.format)) {
         if (pcm.size() < count)
             pcm.resize(count);
-        const double scale = BitsPerSample(format.format) == 16 ? 32768.0 : 8388608.0;
-        const int shift = PcmShift(format.format);
-        for (size_t i = 0; i < count; ++i)
-            pcm[i] = static_cast<int32_t>(static_cast<uint32_t>(ToPcm(samples[i], scale, &clipped)) << shift);
-        written = sf_writef_int(sink->file, pcm.data(), static_cast<sf_count_t>(frames));
+        if (format.format == SampleFormat::Pcm16) {
+            int16_t* steps = reinterpret_cast<int16_t*>(pcm.data());
+            for (size_t i = 0; i < count; ++i)
+                steps[i] = static_cast<int16_t>(ToPcm(samples[i], 32768.0, &clipped));
+            written = sf_writef_short(sink->file, steps, static_cast<sf_count_t>(frames));
+        } else {
+            const int shift = PcmShift(format.format);
+            for (size_t i = 0; i < count; ++i)
+                pcm[i] = static_cast<int32_t>(static_cast<uint32_t>(ToPcm(samples[i], 8388608.0, &clipped)) << shift);
+            written = sf_writef_int(sink->file, pcm.data(), static_cast<sf_count_t>(frames));
+        }
     } else {
         written = sf_writef_double(sink->file, samples, static_cast<sf_count_t>(frames));
     }

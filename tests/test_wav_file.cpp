@@ -165,6 +165,10 @@ TEST(WavBytes, PcmIsRoundedAndClipped)
         {SampleFormat::Pcm16, inf, top16, 1},         {SampleFormat::Pcm16, -inf, -1.0, 1},
         {SampleFormat::Pcm16, nan, 0.0, 0},           {SampleFormat::Pcm16, 0.3 / 32768.0, 0.0, 0},
         {SampleFormat::Pcm16, 0.7 / 32768.0, 1.0 / 32768.0, 0},
+        {SampleFormat::Pcm16, 0.49999999999999994 / 32768.0, 0.0, 0},  // just below a half
+        {SampleFormat::Pcm16, 2.5 / 32768.0, 3.0 / 32768.0, 0},         // halves away from zero
+        {SampleFormat::Pcm16, -2.5 / 32768.0, -3.0 / 32768.0, 0},
+        {SampleFormat::Pcm24, 1000.5 / 8388608.0, 1001.0 / 8388608.0, 0},
         {SampleFormat::Pcm16, 32767.49 / 32768.0, top16, 0},
         {SampleFormat::Pcm16, 32767.5 / 32768.0, top16, 1},
         {SampleFormat::Pcm16, -32768.49 / 32768.0, -1.0, 0},
