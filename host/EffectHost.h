@@ -42,8 +42,8 @@ public:
     bool Loaded() const { return module != nullptr && loadEffect && defProps && unloadEffect; }
     HMODULE Handle() const { return module; }
 
-    // Why the module is not Loaded(): "not found", "not a valid module (...)" or the exports
-    // it lacks; empty when it is.
+    // Why the module is not Loaded(): "not found", "not a valid module", "cannot be loaded: ..."
+    // or the exports it lacks; empty when it is.
     std::string problem;
     HMODULE module = nullptr;
     LoadEffectFn loadEffect = nullptr;
