@@ -32,7 +32,7 @@ PY
 
 case $case in
 interrupted)
-  make_wav "$folder/long.wav" 300
+  make_wav "$folder/long.wav" 900  # 15 minutes: a run of seconds
   echo old >"$folder/out.wav"
   "$run" "$host" --in "$folder/long.wav" --out "$folder/out.wav" >"$folder/stdout" 2>"$folder/stderr" &
   pid=$!
@@ -41,7 +41,7 @@ interrupted)
     sleep 0.05
   done
   compgen -G "$folder/~out.wav.*.tmp" >/dev/null || fail "no temporary file appeared"
-  sleep 0.3
+  sleep 0.1
   kill -INT "$pid"
   wait "$pid"
   status=$?
