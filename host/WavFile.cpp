@@ -364,7 +364,9 @@ bool WavReader::OpenChecked(std::string* error)
     if (info.channels != checked.channels || info.samplerate != checked.sampleRate ||
         static_cast<uint64_t>(info.frames) != checked.frames || (info.format & SF_FORMAT_SUBMASK) != SubtypeOf(checked.format)) {
         Close();
-        return Fail(error, lead + "its header is not read the same way twice");
+        return Fail(error, lead + "libsndfile reads its header otherwise (" + std::to_string(info.channels) +
+                               " channels, " + std::to_string(info.samplerate) + " Hz, " +
+                               std::to_string(info.frames) + " frames)");
     }
     format = checked;
     return true;
