@@ -19,6 +19,16 @@ target_include_directories(morv_kissfft SYSTEM INTERFACE "${MORV_KISSFFT_INCLUDE
 target_compile_definitions(morv_kissfft INTERFACE kiss_fft_scalar=double)
 target_link_libraries(morv_kissfft INTERFACE "${MORV_KISSFFT_LIB}")
 
+find_library(MORV_SNDFILE_LIB NAMES sndfile PATHS "${_prefix}/lib" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(MORV_SNDFILE_INCLUDE NAMES sndfile.h PATHS "${_prefix}/include" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT MORV_SNDFILE_LIB OR NOT MORV_SNDFILE_INCLUDE)
+  message(FATAL_ERROR "No libsndfile in ${_prefix}: run scripts/setup.sh again")
+endif()
+# The host reads and writes WAVE files with it.
+add_library(morv_sndfile INTERFACE)
+target_include_directories(morv_sndfile SYSTEM INTERFACE "${MORV_SNDFILE_INCLUDE}")
+target_link_libraries(morv_sndfile INTERFACE "${MORV_SNDFILE_LIB}")
+
 if(MORV_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

@@ -1,5 +1,6 @@
 #include "AudioRun.h"
 
+#include "Failure.h"
 #include "PanelWindow.h"
 
 #include <algorithm>
@@ -7,29 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 
 namespace host {
 
 namespace {
 
-constexpr unsigned TEST_SIGNAL_SEED = 1;
 const char DELAY_LINE[] = "Delay (Sample):";
-
-bool Fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-double Rms(const std::vector<double>& samples)
-{
-    double sum = 0.0;
-    for (double s : samples)
-        sum += s * s;
-    return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
-}
+// Samples (over all channels) read and written at a time: about 4 MB of buffers in all.
+constexpr size_t PIECE_SAMPLES = 1 << 17;
 
 // The delay the effect announced on its last "Delay (Sample)" line; false without one.
 bool ReportedDelay(const HostedEffect& effect, double* delay)
@@ -48,57 +34,18 @@ bool ReportedDelay(const HostedEffect& effect, double* delay)
     return found;
 }
 
+// One channel's share of a piece and the sums the trace reports.
+struct ChannelRun {
+    std::vector<double> in, out;
+    double sumIn = 0.0, sumOut = 0.0;
+};
+
+double Rms(double sum, uint64_t count)
+{
+    return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count));
+}
+
 }  // namespace
-
-std::string SampleRateProblem(long long rate, const std::string& what)
-{
-    if (rate >= MIN_SAMPLE_RATE && rate <= MAX_SAMPLE_RATE)
-        return std::string();
-    return what + " of " + std::to_string(rate) + " Hz is outside " + std::to_string(MIN_SAMPLE_RATE) + " to " +
-           std::to_string(MAX_SAMPLE_RATE) + " Hz";
-}
-
-std::string BlockLengthProblem(long long block, const std::string& what)
-{
-    if (block >= MIN_BLOCK && block <= MAX_BLOCK)
-        return std::string();
-    return what + " of " + std::to_string(block) + " samples is outside " + std::to_string(MIN_BLOCK) + " to " +
-           std::to_string(MAX_BLOCK);
-}
-
-const char* FormatName(const WavAudio& audio)
-{
-    switch (audio.format) {
-    case SampleFormat::Pcm16: return audio.extensible ? "16-bit PCM (extensible)" : "16-bit PCM";
-    case SampleFormat::Pcm24: return audio.extensible ? "24-bit PCM (extensible)" : "24-bit PCM";
-    case SampleFormat::Float32: return audio.extensible ? "32-bit float (extensible)" : "32-bit float";
-    case SampleFormat::Float64: return audio.extensible ? "64-bit float (extensible)" : "64-bit float";
-    }
-    return "?";
-}
-
-WavAudio TestSignal(int sampleRate)
-{
-    WavAudio audio;
-    audio.format = SampleFormat::Float32;
-    audio.sampleRate = sampleRate;
-    const size_t frames = static_cast<size_t>(std::max(1, sampleRate)) * TEST_SIGNAL_SECONDS;
-    std::vector<double> samples(frames);
-    std::mt19937 random(TEST_SIGNAL_SEED);
-    std::uniform_real_distribution<double> noise(-0.25, 0.25);
-    const double step = 2.0 * 3.14159265358979 * TEST_SIGNAL_HERTZ / std::max(1, sampleRate);
-    for (size_t i = 0; i < frames; ++i)
-        samples[i] = 0.5 * std::sin(step * static_cast<double>(i)) + noise(random);
-    audio.channels.push_back(std::move(samples));
-    return audio;
-}
-
-std::string TestSignalName()
-{
-    char name[80];
-    std::snprintf(name, sizeof name, "test signal (noise and a %.0f Hz sine)", TEST_SIGNAL_HERTZ);
-    return name;
-}
 
 InstancePlan PlanForRun(const AudioRunConfig& config)
 {
@@ -108,34 +55,26 @@ InstancePlan PlanForRun(const AudioRunConfig& config)
     return plan;
 }
 
-bool LoadAudioInput(const AudioRunConfig& config, WavAudio* input, std::string* error)
+bool RunAudio(EffectModule& module, const AudioRunConfig& config, AudioSource& source, AudioSink* sink,
+              AudioRunResult* result, std::string* error, std::FILE* trace, const RunProgress& progress)
 {
-    if (config.inPath.empty()) {
-        *input = TestSignal(config.settings.sampleRate);
-        return true;
-    }
-    return ReadWavFile(config.inPath, input, error);
-}
-
-bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavAudio& input, WavAudio* output,
-                  AudioRunResult* result, std::string* error, std::FILE* trace)
-{
+    const AudioFormat& format = source.Format();
     const int block = config.settings.blockSize;
     std::string problem = BlockLengthProblem(block, "the block length");
     if (problem.empty())
-        problem = SampleRateProblem(input.sampleRate, "the audio's sample rate");
+        problem = SampleRateProblem(format.sampleRate, "the audio's sample rate");
     if (!problem.empty())
         return Fail(error, problem);
-    if (input.channels.empty())
+    if (format.channels < 1)
         return Fail(error, "the audio has no channels");
-    const size_t frames = input.Frames();
+    const size_t channels = static_cast<size_t>(format.channels);
     HostRecorder::Settings settings = config.settings;
-    settings.sampleRate = input.sampleRate;
+    settings.sampleRate = format.sampleRate;
     const InstancePlan plan = PlanForRun(config);
 
     AudioRunResult found;
     std::vector<std::unique_ptr<HostedEffect>> instances;
-    for (size_t channel = 0; channel < input.channels.size(); ++channel) {
+    for (size_t channel = 0; channel < channels; ++channel) {
         instances.push_back(std::make_unique<HostedEffect>(module, settings));
         HostedEffect& effect = *instances.back();
         if (!effect.Effect())
@@ -151,7 +90,6 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
             std::fprintf(trace, "channel %zu: Current Value before the run: %s\n", channel,
                          found.statusBefore.back().c_str());
     }
-
     if (ReportedDelay(*instances[0], &found.reportedDelay))
         found.latency = static_cast<int>(std::lround(found.reportedDelay));
     if (trace) {
@@ -162,69 +100,78 @@ bool ProcessAudio(EffectModule& module, const AudioRunConfig& config, const WavA
             std::fprintf(trace, "latency: not reported by the effect\n");
     }
 
-    WavAudio processed;
-    processed.format = input.format;
-    processed.extensible = input.extensible;
-    processed.channelMask = input.channelMask;
-    processed.sampleRate = input.sampleRate;
-    processed.channels.assign(input.channels.size(), std::vector<double>(frames, 0.0));
-
+    // A piece is a whole number of blocks; each channel's buffers hold one piece, so the pins
+    // always point at a block's worth of the host's memory.
+    const size_t blockFrames = static_cast<size_t>(block);
+    const size_t piece = blockFrames * std::max<size_t>(1, PIECE_SAMPLES / channels / blockFrames);
+    std::vector<double> interleaved(piece * channels);
+    std::vector<ChannelRun> runs(channels);
+    for (ChannelRun& run : runs) {
+        run.in.assign(piece, 0.0);
+        run.out.assign(piece, 0.0);
+    }
     std::vector<size_t> before;
     for (auto& effect : instances) {
         before.push_back(effect->requests.size());
         effect->Start();
     }
-    // The host's own block memory: the effect reads the input pin and writes the output pin.
-    std::vector<double> inBlock(block), outBlock(block);
-    size_t blocks = 0;
-    for (size_t at = 0; at < frames; at += block, ++blocks) {
-        const int n = static_cast<int>(std::min<size_t>(block, frames - at));
-        for (size_t channel = 0; channel < instances.size(); ++channel) {
-            std::copy(input.channels[channel].begin() + at, input.channels[channel].begin() + at + n, inBlock.begin());
-            Pin in{inBlock.data(), 2, 1, {}, n, block};
-            Pin out{outBlock.data(), 2, 1, {}, n, block};
-            Pin* inputs[1] = {&in};
-            Pin* outputs[1] = {&out};
-            instances[channel]->Process(inputs, outputs);
-            std::copy(outBlock.begin(), outBlock.begin() + n, processed.channels[channel].begin() + at);
+    bool ok = true;
+    uint64_t blocks = 0;
+    for (;;) {
+        size_t got = 0;
+        if (!source.Read(interleaved.data(), piece, &got, error)) {
+            ok = false;
+            break;
         }
-        PumpMessages();  // between blocks, as a host's window thread keeps running
+        if (got == 0)
+            break;
+        for (size_t c = 0; c < channels; ++c) {
+            ChannelRun& run = runs[c];
+            for (size_t frame = 0; frame < got; ++frame) {
+                const double sample = interleaved[frame * channels + c];
+                run.in[frame] = sample;
+                run.sumIn += sample * sample;
+            }
+            instances[c]->ProcessBlocks(run.in.data(), run.out.data(), got);
+            for (size_t frame = 0; frame < got; ++frame) {
+                const double sample = run.out[frame];
+                interleaved[frame * channels + c] = sample;
+                run.sumOut += sample * sample;
+            }
+        }
+        blocks += (got + blockFrames - 1) / blockFrames;
+        found.frames += got;
+        PumpMessages();  // between pieces, as a host's window thread keeps running
+        if (sink && !sink->Write(interleaved.data(), got, error)) {
+            ok = false;
+            break;
+        }
+        if (progress && !progress(found.frames, format.frames)) {
+            ok = Fail(error, "interrupted");
+            break;
+        }
     }
     for (auto& effect : instances)
         effect->Stop();
     PumpMessages();  // the panels' windows belong to this thread
+    if (!ok)
+        return false;
 
-    for (size_t channel = 0; channel < instances.size(); ++channel) {
+    for (size_t channel = 0; channel < channels; ++channel) {
         HostedEffect& effect = *instances[channel];
         found.status.push_back(effect.GetText(kParamCurrentValue));
         if (trace) {
-            std::fprintf(trace, "channel %zu: Start, %zu blocks, Stop; the host received:\n", channel, blocks);
+            std::fprintf(trace, "channel %zu: Start, %llu blocks, Stop; the host received:\n", channel,
+                         static_cast<unsigned long long>(blocks));
             TraceRequests(trace, effect, before[channel]);
             std::fprintf(trace, "channel %zu: RMS in %.6f, out %.6f; Current Value after the run: %s\n", channel,
-                         Rms(input.channels[channel]), Rms(processed.channels[channel]), found.status.back().c_str());
+                         Rms(runs[channel].sumIn, found.frames), Rms(runs[channel].sumOut, found.frames),
+                         found.status.back().c_str());
         }
     }
     instances.clear();
     if (trace)
         std::fprintf(trace, "instances unloaded\n");
-    *output = std::move(processed);
-    if (result)
-        *result = std::move(found);
-    return true;
-}
-
-bool RunAudio(EffectModule& module, const AudioRunConfig& config, AudioRunResult* result, std::string* error,
-              std::FILE* trace)
-{
-    WavAudio input;
-    if (!LoadAudioInput(config, &input, error))
-        return false;
-    WavAudio output;
-    AudioRunResult found;
-    if (!ProcessAudio(module, config, input, &output, &found, error, trace))
-        return false;
-    if (!config.outPath.empty() && !WriteWavFile(config.outPath, output, error, &found.clipped))
-        return false;
     if (result)
         *result = std::move(found);
     return true;

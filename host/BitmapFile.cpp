@@ -1,5 +1,7 @@
 #include "BitmapFile.h"
 
+#include "Utf8Path.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -30,7 +32,7 @@ bool WritePixels(const std::string& path, const BITMAPINFOHEADER& header, const 
     fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     fileHeader.bfSize = fileHeader.bfOffBits + header.biSizeImage;
 
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = _wfopen(Widen(path).c_str(), L"wb");
     if (!file)
         return false;
     bool written = std::fwrite(&fileHeader, sizeof(fileHeader), 1, file) == 1 &&

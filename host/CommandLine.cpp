@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "AudioRun.h"
+#include "AudioLimits.h"
 #include "FileIdentity.h"
 #include "Utf8Path.h"
 

@@ -1,5 +1,8 @@
 #include "EffectHost.h"
 
+#include "Utf8Path.h"
+#include "WholeFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -30,12 +33,28 @@ int __cdecl Dispatch(void* effect, int code, int a, intptr_t b)
 
 EffectModule::EffectModule(const std::string& path)
 {
-    module = LoadLibraryA(path.c_str());
-    if (!module)
+    module = LoadLibraryW(Widen(path).c_str());
+    if (!module) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_MOD_NOT_FOUND || code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            problem = "not found";
+        else if (code == ERROR_BAD_EXE_FORMAT)
+            problem = "not a valid module";
+        else
+            problem = "cannot be loaded: " + SystemErrorText(code);
         return;
+    }
     loadEffect = reinterpret_cast<LoadEffectFn>(reinterpret_cast<void*>(GetProcAddress(module, "LoadEffect")));
     defProps = reinterpret_cast<DefPropsFn>(reinterpret_cast<void*>(GetProcAddress(module, "KYVELSDefProps")));
     unloadEffect = reinterpret_cast<UnLoadEffectFn>(reinterpret_cast<void*>(GetProcAddress(module, "UnLoadEffect")));
+    std::string missing;
+    for (const auto& item : {std::make_pair(loadEffect != nullptr, "LoadEffect"),
+                             std::make_pair(defProps != nullptr, "KYVELSDefProps"),
+                             std::make_pair(unloadEffect != nullptr, "UnLoadEffect")})
+        if (!item.first)
+            missing += (missing.empty() ? "" : ", ") + std::string(item.second);
+    if (!missing.empty())
+        problem = "it lacks the exports " + missing;
 }
 
 EffectModule::~EffectModule()
@@ -159,21 +178,29 @@ std::string HostedEffect::GetText(int id)
     return std::string(text, strnlen(text, 512));
 }
 
-std::vector<double> HostedEffect::Run(const std::vector<double>& samples)
+void HostedEffect::ProcessBlocks(double* in, double* out, size_t frames)
 {
-    std::vector<double> output(samples.size(), 0.0);
-    std::vector<double> input(samples);
-    Start();
     const size_t block = static_cast<size_t>(std::max(1, settings.blockSize));
-    for (size_t at = 0; at < samples.size(); at += block) {
-        const size_t n = std::min(block, samples.size() - at);
-        Pin in{input.data() + at, 2, 1, {}, static_cast<int32_t>(n), static_cast<int32_t>(block)};
-        Pin out{output.data() + at, 2, 1, {}, static_cast<int32_t>(n), static_cast<int32_t>(block)};
-        Pin* inputs[1] = {&in};
-        Pin* outputs[1] = {&out};
+    for (size_t at = 0; at < frames; at += block) {
+        const size_t n = std::min(block, frames - at);
+        Pin inPin{in + at, 2, 1, {}, static_cast<int32_t>(n), static_cast<int32_t>(block)};
+        Pin outPin{out + at, 2, 1, {}, static_cast<int32_t>(n), static_cast<int32_t>(block)};
+        Pin* inputs[1] = {&inPin};
+        Pin* outputs[1] = {&outPin};
         Process(inputs, outputs);
     }
+}
+
+std::vector<double> HostedEffect::Run(const std::vector<double>& samples)
+{
+    const size_t block = static_cast<size_t>(std::max(1, settings.blockSize));
+    const size_t whole = (samples.size() + block - 1) / block * block;
+    std::vector<double> input(samples), output(whole, 0.0);
+    input.resize(whole, 0.0);
+    Start();
+    ProcessBlocks(input.data(), output.data(), samples.size());
     Stop();
+    output.resize(samples.size());
     return output;
 }
 

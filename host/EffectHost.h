@@ -42,6 +42,9 @@ public:
     bool Loaded() const { return module != nullptr && loadEffect && defProps && unloadEffect; }
     HMODULE Handle() const { return module; }
 
+    // Why the module is not Loaded(): "not found", "not a valid module", "cannot be loaded: ..."
+    // or the exports it lacks; empty when it is.
+    std::string problem;
     HMODULE module = nullptr;
     LoadEffectFn loadEffect = nullptr;
     DefPropsFn defProps = nullptr;
@@ -124,6 +127,10 @@ public:
     void SetDouble(int id, double value) { SetParameter(id, &value); }
     double GetDouble(int id);
     std::string GetText(int id);  // a 512-byte text parameter
+
+    // Feeds `frames` samples of `in` to Process in blocks of the host's block size, into
+    // `out`. Both hold a whole number of blocks, so every pin's capacity is real.
+    void ProcessBlocks(double* in, double* out, size_t frames);
 
     // Runs `samples` through the effect between Start and Stop, in blocks of the host's
     // block size.

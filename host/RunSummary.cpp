@@ -50,7 +50,7 @@ const ParameterValue* StoredValue(const SavedState* state, int id)
     return nullptr;
 }
 
-std::string Plural(size_t count, const char* one, const char* many)
+std::string Plural(unsigned long long count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -231,7 +231,7 @@ std::string EffectInWords(const RunSummary& summary)
                "; from there on the audio passed through unchanged, " + late;
     if (TurnIsNegligible(summary.turn))
         return "leaves the phase as it was and delays the audio" + (known ? " by " + samples : ", " + late) + ": " +
-               TooNarrow(summary.input->sampleRate);
+               TooNarrow(summary.input.sampleRate);
     const std::string measured =
         summary.turn.measured ? " (by " + Tenths(summary.turn.degrees) + " deg at " +
                                     ShownNumber(summary.turn.frequency) + " Hz)"
@@ -242,11 +242,12 @@ std::string EffectInWords(const RunSummary& summary)
 
 void PrintRun(std::FILE* out, const RunSummary& summary)
 {
-    const WavAudio& input = *summary.input;
-    const size_t frames = input.Frames();
+    const AudioFormat& input = summary.input;
+    const uint64_t frames = input.frames;
     const double seconds = input.sampleRate > 0 ? static_cast<double>(frames) / input.sampleRate : 0.0;
-    std::string audio = summary.inputName + ": " + Plural(input.channels.size(), "channel", "channels") + ", " +
-                        Plural(frames, "frame", "frames") + ", " + Thousandths(seconds) + " s, " + FormatName(input);
+    std::string audio = summary.inputName + ": " + Plural(static_cast<unsigned long long>(input.channels), "channel", "channels") +
+                        ", " + Plural(frames, "frame", "frames") + ", " + Thousandths(seconds) + " s, " +
+                        FormatName(input);
     PrintLine(out, "Input", audio);
     PrintLine(out, "Effect", EffectInWords(summary));
     if (summary.result.latency >= 0)
@@ -254,17 +255,27 @@ void PrintRun(std::FILE* out, const RunSummary& summary)
                                       Thousandths(summary.result.latency * 1000.0 / input.sampleRate) + " ms)");
     else
         PrintLine(out, "Latency", "not reported by the effect");
+    PrintOutput(out, summary);
+}
+
+void PrintOutput(std::FILE* out, const RunSummary& summary)
+{
+    if (!summary.outFailure.empty()) {
+        PrintLine(out, "Output", "not written: " + summary.outFailure);
+        return;
+    }
     if (summary.outPath.empty()) {
         PrintLine(out, "Output", "not written (--out FILE.wav writes it)");
         return;
     }
-    std::string written = summary.outPath + ", " + summary.outFormatName;
-    if (summary.outFormat == SampleFormat::Pcm16 || summary.outFormat == SampleFormat::Pcm24) {
-        const size_t samples = frames * input.channels.size();
-        if (summary.result.clipped == 0)
+    std::string written = summary.outPath + ", " + FormatName(summary.outFormat);
+    const SampleFormat format = summary.outFormat.format;
+    if (format == SampleFormat::Pcm16 || format == SampleFormat::Pcm24) {
+        const uint64_t samples = summary.input.frames * static_cast<uint64_t>(summary.input.channels);
+        if (summary.clipped == 0)
             written += ", no samples clipped";
         else
-            written += ", " + std::to_string(summary.result.clipped) + " of " + Plural(samples, "sample", "samples") +
+            written += ", " + std::to_string(summary.clipped) + " of " + Plural(samples, "sample", "samples") +
                        " clipped";
     }
     PrintLine(out, "Output", written);

@@ -49,11 +49,12 @@ struct RunSummary {
     bool filterFromState = false;  // the filter in force came from a restored state
     MeasuredTurn turn;             // at Central Freq
     std::string inputName;         // the file, or a description of the test signal
-    const WavAudio* input = nullptr;
+    AudioFormat input;
     AudioRunResult result;
-    std::string outPath;  // empty: not written
-    SampleFormat outFormat = SampleFormat::Float32;
-    std::string outFormatName;
+    std::string outPath;     // empty: not written
+    AudioFormat outFormat;
+    size_t clipped = 0;      // PCM samples of the written file clipped to the format's range
+    std::string outFailure;  // why an output that was asked for is not written
 };
 
 // What the effect did with the audio, in plain words, without the trailing period.
@@ -61,6 +62,9 @@ std::string EffectInWords(const RunSummary& summary);
 
 // The input, what the effect did, the latency and the output.
 void PrintRun(std::FILE* out, const RunSummary& summary);
+
+// The output line alone: where the audio went, or why it did not.
+void PrintOutput(std::FILE* out, const RunSummary& summary);
 
 // One summary line: the label, padded, then the text.
 void PrintLine(std::FILE* out, const char* label, const std::string& text);

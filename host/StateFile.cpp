@@ -1,5 +1,6 @@
 #include "StateFile.h"
 
+#include "Failure.h"
 #include "WholeFile.h"
 
 #include <cstring>
@@ -23,13 +24,6 @@ uint32_t GetWord(const uint8_t* at)
 {
     return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-bool Fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 // Reads the file front to back; every read is bounded by what is left.

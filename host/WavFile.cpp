@@ -1,162 +1,238 @@
 #include "WavFile.h"
 
+#include "Failure.h"
+#include "Utf8Path.h"
 #include "WholeFile.h"
+
+#include <windows.h>
+
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace host {
 
 namespace {
 
-constexpr uint16_t TAG_PCM = 0x0001;
-constexpr uint16_t TAG_FLOAT = 0x0003;
-constexpr uint16_t TAG_EXTENSIBLE = 0xFFFE;
-constexpr uint32_t PLAIN_FMT_BYTES = 16;
-constexpr uint32_t FLOAT_FMT_BYTES = 18;  // with a cbSize of 0
-constexpr uint32_t EXTENSIBLE_FMT_BYTES = 40;
-constexpr uint16_t EXTENSIBLE_EXTRA_BYTES = 22;
-// KSDATAFORMAT_SUBTYPE_* after its first two bytes, which hold the format tag.
-const uint8_t SUBFORMAT_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr uint64_t RIFF_LIMIT = 0xFFFFFFFFull;
+constexpr uint64_t HEADER_ROOM = 1024;  // the header and padding libsndfile writes before the data
 
-uint16_t Get16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PutId(std::vector<uint8_t>& out, const char* id)
-{
-    out.insert(out.end(), id, id + 4);
-}
-
-bool Fail(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-std::string Printed(const char* format, unsigned long long a, unsigned long long b = 0, unsigned long long c = 0)
-{
-    char line[200];
-    std::snprintf(line, sizeof line, format, a, b, c);
-    return line;
-}
-
-// A chunk id for messages, with anything unprintable as '?'.
-std::string IdText(const uint8_t* id)
-{
-    std::string text(reinterpret_cast<const char*>(id), 4);
-    for (char& c : text)
-        if (c < 0x20 || c > 0x7E)
-            c = '?';
-    return "'" + text + "'";
-}
-
-struct Format {
-    SampleFormat format;
-    bool extensible;
-    uint32_t channelMask;
-    int channels;
-    int sampleRate;
-    int blockAlign;
+// The bytes libsndfile reads and writes: a file through its handle, or memory.
+class Stream {
+public:
+    virtual ~Stream() = default;
+    virtual sf_count_t Length() = 0;
+    virtual sf_count_t Seek(sf_count_t offset, int whence) = 0;
+    virtual sf_count_t Read(void* bytes, sf_count_t count) = 0;
+    virtual sf_count_t Write(const void* bytes, sf_count_t count) = 0;
+    virtual sf_count_t Tell() = 0;
+    // The Windows error of the last failed call, 0 when none failed.
+    unsigned long failure = 0;
 };
 
-bool ParseFormat(const uint8_t* chunk, uint32_t size, Format* out, std::string* error)
-{
-    if (size < PLAIN_FMT_BYTES)
-        return Fail(error, Printed("the fmt chunk holds %llu bytes, fewer than 16", size));
-    uint16_t tag = Get16(chunk);
-    const uint16_t channels = Get16(chunk + 2);
-    const uint32_t rate = Get32(chunk + 4);
-    const uint16_t blockAlign = Get16(chunk + 12);
-    const uint16_t bits = Get16(chunk + 14);
-    out->extensible = tag == TAG_EXTENSIBLE;
-    out->channelMask = 0;
-    if (out->extensible) {
-        if (size < EXTENSIBLE_FMT_BYTES)
-            return Fail(error, Printed("the extensible fmt chunk holds %llu bytes, fewer than 40", size));
-        if (Get16(chunk + 16) < EXTENSIBLE_EXTRA_BYTES)
-            return Fail(error, Printed("the extensible fmt chunk has %llu extra bytes, fewer than 22", Get16(chunk + 16)));
-        const uint16_t validBits = Get16(chunk + 18);
-        if (validBits > bits)
-            return Fail(error, Printed("%llu valid bits in a %llu-bit container", validBits, bits));
-        out->channelMask = Get32(chunk + 20);
-        if (std::memcmp(chunk + 26, SUBFORMAT_TAIL, sizeof SUBFORMAT_TAIL) != 0)
-            return Fail(error, "the extensible fmt chunk names a subformat that is not a format tag");
-        tag = Get16(chunk + 24);
+// A file through its handle, with a buffer each way: libsndfile reads and writes a few
+// kilobytes at a time, and each call into the system costs under Wine.
+class FileStream : public Stream {
+public:
+    explicit FileStream(HANDLE file) : file(file) {}
+    ~FileStream() override
+    {
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
     }
-    if (tag == TAG_PCM && bits == 16)
-        out->format = SampleFormat::Pcm16;
-    else if (tag == TAG_PCM && bits == 24)
-        out->format = SampleFormat::Pcm24;
-    else if (tag == TAG_FLOAT && bits == 32)
-        out->format = SampleFormat::Float32;
-    else if (tag == TAG_FLOAT && bits == 64)
-        out->format = SampleFormat::Float64;
-    else if (tag == TAG_PCM || tag == TAG_FLOAT)
-        return Fail(error, Printed(tag == TAG_PCM ? "unsupported PCM sample size of %llu bits (16 or 24 are read)"
-                                                  : "unsupported float sample size of %llu bits (32 or 64 are read)",
-                                   bits));
-    else
-        return Fail(error, Printed("unsupported format tag 0x%04llx (PCM and IEEE float are read)", tag));
-    if (channels == 0)
-        return Fail(error, "the fmt chunk gives no channels");
-    if (rate == 0 || rate > static_cast<uint32_t>(std::numeric_limits<int>::max()))
-        return Fail(error, Printed("unusable sample rate %llu", rate));
-    if (blockAlign != static_cast<uint32_t>(channels) * bits / 8)
-        return Fail(error, Printed("block align %llu does not match %llu channels of %llu bits", blockAlign, channels, bits));
-    out->channels = channels;
-    out->sampleRate = static_cast<int>(rate);
-    out->blockAlign = blockAlign;
-    return true;
+    bool Close()
+    {
+        const bool flushed = Flush();
+        const bool closed = CloseHandle(file) != 0;
+        file = INVALID_HANDLE_VALUE;
+        return flushed && closed;
+    }
+    sf_count_t Length() override
+    {
+        LARGE_INTEGER size = {};
+        if (!Flush())
+            return -1;
+        return GetFileSizeEx(file, &size) ? size.QuadPart : Failed(-1);
+    }
+    sf_count_t Seek(sf_count_t offset, int whence) override
+    {
+        sf_count_t base = whence == SEEK_SET ? 0 : position;
+        if (whence == SEEK_END && (base = Length()) < 0)
+            return -1;
+        if (base + offset < 0)
+            return -1;
+        position = base + offset;
+        return position;
+    }
+    sf_count_t Read(void* bytes, sf_count_t count) override
+    {
+        if (!Flush())
+            return 0;
+        char* to = static_cast<char*>(bytes);
+        sf_count_t total = 0;
+        while (total < count) {
+            const sf_count_t held = readAt + static_cast<sf_count_t>(readBuffer.size());
+            if (position >= readAt && position < held) {
+                const sf_count_t n = std::min(count - total, held - position);
+                std::memcpy(to + total, readBuffer.data() + (position - readAt), static_cast<size_t>(n));
+                total += n;
+                position += n;
+                continue;
+            }
+            if (!Fill())
+                break;
+        }
+        return total;
+    }
+    sf_count_t Write(const void* bytes, sf_count_t count) override
+    {
+        if (failure)
+            return 0;
+        readBuffer.clear();
+        if (!writeBuffer.empty() && position != writeAt + static_cast<sf_count_t>(writeBuffer.size()) && !Flush())
+            return 0;
+        if (writeBuffer.empty())
+            writeAt = position;
+        const char* from = static_cast<const char*>(bytes);
+        writeBuffer.insert(writeBuffer.end(), from, from + count);
+        position += count;
+        if (writeBuffer.size() >= BUFFER_BYTES && !Flush())
+            return 0;
+        return count;
+    }
+    sf_count_t Tell() override { return position; }
+
+private:
+    static constexpr size_t BUFFER_BYTES = 1 << 20;
+
+    bool MoveTo(sf_count_t at)
+    {
+        LARGE_INTEGER to = {};
+        to.QuadPart = at;
+        return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0 || Failed(false);
+    }
+    // The buffer of reads from the position on; false at the end or on a failure.
+    bool Fill()
+    {
+        readBuffer.resize(BUFFER_BYTES);
+        DWORD done = 0;
+        if (!MoveTo(position) || !ReadFile(file, readBuffer.data(), BUFFER_BYTES, &done, nullptr)) {
+            readBuffer.clear();
+            return Failed(false);
+        }
+        readBuffer.resize(done);
+        readAt = position;
+        return done > 0;
+    }
+    bool Flush()
+    {
+        if (writeBuffer.empty())
+            return failure == 0;
+        bool ok = MoveTo(writeAt);
+        for (size_t at = 0; ok && at < writeBuffer.size();) {
+            const DWORD part = static_cast<DWORD>(std::min<size_t>(writeBuffer.size() - at, 1 << 24));
+            DWORD done = 0;
+            if (!WriteFile(file, writeBuffer.data() + at, part, &done, nullptr)) {
+                ok = Failed(false);
+            } else if (done == 0) {  // a disk file that takes nothing more is full
+                SetLastError(ERROR_DISK_FULL);
+                ok = Failed(false);
+            }
+            at += done;
+        }
+        writeBuffer.clear();
+        return ok;
+    }
+    template <class T>
+    T Failed(T result)
+    {
+        failure = GetLastError();
+        if (failure == 0)
+            failure = ERROR_WRITE_FAULT;
+        return result;
+    }
+
+    HANDLE file;
+    sf_count_t position = 0;  // where the next read or write goes, buffers included
+    std::vector<char> writeBuffer;  // to be written at writeAt
+    sf_count_t writeAt = 0;
+    std::vector<char> readBuffer;  // the file's bytes from readAt
+    sf_count_t readAt = 0;
+};
+
+class MemoryStream : public Stream {
+public:
+    MemoryStream(const uint8_t* bytes, size_t size) : in(bytes), size(size) {}
+    explicit MemoryStream(std::vector<uint8_t>* out) : out(out), size(out->size()) {}
+    sf_count_t Length() override { return static_cast<sf_count_t>(size); }
+    sf_count_t Seek(sf_count_t offset, int whence) override
+    {
+        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<sf_count_t>(at)
+                                                                            : static_cast<sf_count_t>(size);
+        if (base + offset < 0)
+            return -1;
+        at = static_cast<size_t>(base + offset);
+        return static_cast<sf_count_t>(at);
+    }
+    sf_count_t Read(void* bytes, sf_count_t count) override
+    {
+        const uint8_t* data = in ? in : out->data();
+        const size_t n = at >= size ? 0 : std::min<size_t>(static_cast<size_t>(count), size - at);
+        std::memcpy(bytes, data + at, n);
+        at += n;
+        return static_cast<sf_count_t>(n);
+    }
+    sf_count_t Write(const void* bytes, sf_count_t count) override
+    {
+        if (!out)
+            return 0;
+        const size_t n = static_cast<size_t>(count);
+        if (out->size() < at + n)
+            out->resize(at + n);
+        std::memcpy(out->data() + at, bytes, n);
+        at += n;
+        size = std::max(size, at);
+        return count;
+    }
+    sf_count_t Tell() override { return static_cast<sf_count_t>(at); }
+
+private:
+    const uint8_t* in = nullptr;
+    std::vector<uint8_t>* out = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+};
+
+Stream& Of(void* user)
+{
+    return *static_cast<Stream*>(user);
 }
 
-double ReadSample(const uint8_t* at, SampleFormat format)
+SF_VIRTUAL_IO VirtualIo()
 {
-    switch (format) {
-    case SampleFormat::Pcm16:
-        return static_cast<int16_t>(Get16(at)) / 32768.0;
-    case SampleFormat::Pcm24: {
-        int32_t value = static_cast<int32_t>(static_cast<uint32_t>(at[0]) << 8 | static_cast<uint32_t>(at[1]) << 16 |
-                                             static_cast<uint32_t>(at[2]) << 24);
-        return (value >> 8) / 8388608.0;
-    }
-    case SampleFormat::Float32: {
-        float value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    }
-    case SampleFormat::Float64: {
-        double value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    }
-    }
-    return 0.0;
+    SF_VIRTUAL_IO io = {};
+    io.get_filelen = [](void* user) { return Of(user).Length(); };
+    io.seek = [](sf_count_t offset, int whence, void* user) { return Of(user).Seek(offset, whence); };
+    io.read = [](void* bytes, sf_count_t count, void* user) { return Of(user).Read(bytes, count); };
+    io.write = [](const void* bytes, sf_count_t count, void* user) { return Of(user).Write(bytes, count); };
+    io.tell = [](void* user) { return Of(user).Tell(); };
+    return io;
+}
+
+bool IsPcm(SampleFormat format)
+{
+    return format == SampleFormat::Pcm16 || format == SampleFormat::Pcm24;
+}
+
+// libsndfile hands 24-bit PCM over as 32-bit integers, the format's steps in the top bits.
+constexpr double INT_SCALE = 2147483648.0;
+
+int PcmShift(SampleFormat format)
+{
+    return 32 - BitsPerSample(format);
 }
 
 // Full-scale PCM: rounded to the nearest step and clipped; a NaN gives 0. A sample whose
@@ -169,218 +245,405 @@ int32_t ToPcm(double sample, double scale, size_t* clipped)
     if (scaled >= scale - 0.5 || scaled <= -scale - 0.5)
         ++*clipped;
     const double value = std::min(std::max(scaled, -scale), scale - 1.0);
-    return static_cast<int32_t>(std::lround(value));
+    // To the nearest step, halves away from zero (as lround, without its library call).
+    const int32_t toward = static_cast<int32_t>(value);
+    const double rest = value - toward;  // exact
+    return rest >= 0.5 ? toward + 1 : rest <= -0.5 ? toward - 1 : toward;
 }
 
-void WriteSample(std::vector<uint8_t>& out, double sample, SampleFormat format, size_t* clipped)
+int SubtypeOf(SampleFormat format)
 {
     switch (format) {
-    case SampleFormat::Pcm16:
-        Put16(out, static_cast<uint16_t>(ToPcm(sample, 32768.0, clipped)));
-        break;
-    case SampleFormat::Pcm24: {
-        const uint32_t value = static_cast<uint32_t>(ToPcm(sample, 8388608.0, clipped));
-        out.push_back(static_cast<uint8_t>(value));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-        out.push_back(static_cast<uint8_t>(value >> 16));
-        break;
-    }
-    case SampleFormat::Float32: {
-        const float value = static_cast<float>(sample);
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        Put32(out, bits);
-        break;
-    }
-    case SampleFormat::Float64: {
-        uint64_t bits;
-        std::memcpy(&bits, &sample, sizeof bits);
-        Put32(out, static_cast<uint32_t>(bits));
-        Put32(out, static_cast<uint32_t>(bits >> 32));
-        break;
-    }
-    }
-}
-
-bool IsFloat(SampleFormat format)
-{
-    return format == SampleFormat::Float32 || format == SampleFormat::Float64;
-}
-
-}  // namespace
-
-int BitsPerSample(SampleFormat format)
-{
-    switch (format) {
-    case SampleFormat::Pcm16: return 16;
-    case SampleFormat::Pcm24: return 24;
-    case SampleFormat::Float32: return 32;
-    case SampleFormat::Float64: return 64;
+    case SampleFormat::Pcm16: return SF_FORMAT_PCM_16;
+    case SampleFormat::Pcm24: return SF_FORMAT_PCM_24;
+    case SampleFormat::Float32: return SF_FORMAT_FLOAT;
+    case SampleFormat::Float64: return SF_FORMAT_DOUBLE;
     }
     return 0;
 }
 
-bool DecodeWav(const uint8_t* bytes, size_t size, WavAudio* audio, std::string* error)
+// The speaker positions of a WAVE_FORMAT_EXTENSIBLE mask, one a channel, as libsndfile names
+// them; empty when the mask does not name one position for each channel.
+std::vector<int> ChannelMap(uint32_t mask, int channels)
 {
-    if (size < 12)
-        return Fail(error, Printed("%llu bytes are too few for a WAVE file", size));
-    if (std::memcmp(bytes, "RIFF", 4) != 0)
-        return Fail(error, "not a RIFF file (RIFX, RF64 and others are not read)");
-    if (std::memcmp(bytes + 8, "WAVE", 4) != 0)
-        return Fail(error, "a RIFF file but not a WAVE file");
-    const uint64_t riffSize = Get32(bytes + 4);
-    if (riffSize < 4)
-        return Fail(error, Printed("the RIFF chunk claims %llu bytes, fewer than its form type", riffSize));
-    if (riffSize + 8 > size)
-        return Fail(error, Printed("truncated: the RIFF chunk claims %llu bytes, the file holds %llu after its header",
-                                   riffSize, size - 8));
-    const uint64_t end = 8 + riffSize;
+    static const int POSITIONS[] = {
+        SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE,
+        SF_CHANNEL_MAP_REAR_LEFT, SF_CHANNEL_MAP_REAR_RIGHT, SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER,
+        SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER, SF_CHANNEL_MAP_REAR_CENTER, SF_CHANNEL_MAP_SIDE_LEFT,
+        SF_CHANNEL_MAP_SIDE_RIGHT, SF_CHANNEL_MAP_TOP_CENTER, SF_CHANNEL_MAP_TOP_FRONT_LEFT,
+        SF_CHANNEL_MAP_TOP_FRONT_CENTER, SF_CHANNEL_MAP_TOP_FRONT_RIGHT, SF_CHANNEL_MAP_TOP_REAR_LEFT,
+        SF_CHANNEL_MAP_TOP_REAR_CENTER, SF_CHANNEL_MAP_TOP_REAR_RIGHT};
+    std::vector<int> map;
+    for (size_t bit = 0; bit < sizeof POSITIONS / sizeof POSITIONS[0]; ++bit)
+        if (mask & (1u << bit))
+            map.push_back(POSITIONS[bit]);
+    if (mask >> (sizeof POSITIONS / sizeof POSITIONS[0]) || static_cast<int>(map.size()) != channels)
+        map.clear();
+    return map;
+}
 
-    Format format{};
-    bool haveFormat = false;
-    uint64_t dataAt = 0, dataSize = 0;
-    bool haveData = false;
-    for (uint64_t at = 12; at < end;) {
-        if (end - at < 8)
-            return Fail(error, Printed("a chunk header at offset %llu is cut short", at));
-        const uint8_t* header = bytes + at;
-        const uint64_t chunkSize = Get32(header + 4);
-        if (chunkSize > end - at - 8)
-            return Fail(error, "chunk " + IdText(header) +
-                                   Printed(" at offset %llu claims %llu bytes, past the end of the RIFF chunk", at,
-                                           chunkSize));
-        if (std::memcmp(header, "fmt ", 4) == 0) {
-            if (haveFormat)
-                return Fail(error, "two fmt chunks");
-            if (!ParseFormat(header + 8, static_cast<uint32_t>(chunkSize), &format, error))
-                return false;
-            haveFormat = true;
-        } else if (std::memcmp(header, "data", 4) == 0) {
-            if (haveData)
-                return Fail(error, "two data chunks");
-            dataAt = at + 8;
-            dataSize = chunkSize;
-            haveData = true;
-        }
-        // A pad byte follows a chunk of odd size; the last chunk may lack it.
-        at = std::min(end, at + 8 + chunkSize + (chunkSize & 1));
+std::string LibraryError(SNDFILE* file)
+{
+    std::string text = sf_strerror(file);
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// A file as libsndfile has it open, over its stream.
+struct LibraryFile {
+    std::unique_ptr<Stream> stream;
+    SF_VIRTUAL_IO io = VirtualIo();
+    SNDFILE* file = nullptr;
+    ~LibraryFile()
+    {
+        if (file)
+            sf_close(file);
     }
-    if (!haveFormat)
-        return Fail(error, "no fmt chunk");
-    if (!haveData)
-        return Fail(error, "no data chunk");
-    if (dataSize % format.blockAlign != 0)
-        return Fail(error, Printed("the data chunk of %llu bytes is not a whole number of %llu-byte frames", dataSize,
-                                   format.blockAlign));
+};
 
-    const size_t frames = static_cast<size_t>(dataSize / format.blockAlign);
-    const size_t sampleBytes = static_cast<size_t>(BitsPerSample(format.format) / 8);
+}  // namespace
+
+// ---- Reading. ----
+
+struct WavReader::Source : LibraryFile {};
+
+WavReader::WavReader() = default;
+WavReader::~WavReader() = default;
+
+bool WavReader::Open(const std::string& path, std::string* error)
+{
+    Close();
+    name = path;
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Fail(error, "cannot open " + path + ": " + SystemErrorText(GetLastError()));
+    source.reset(new Source);
+    source->stream.reset(new FileStream(file));
+    return OpenChecked(error);
+}
+
+bool WavReader::OpenBytes(const uint8_t* bytes, size_t size, std::string* error)
+{
+    Close();
+    name.clear();
+    source.reset(new Source);
+    source->stream.reset(new MemoryStream(bytes, size));
+    return OpenChecked(error);
+}
+
+bool WavReader::OpenChecked(std::string* error)
+{
+    const std::string lead = name.empty() ? std::string() : name + ": ";
+    Stream& stream = *source->stream;
+    const sf_count_t size = stream.Length();
+    if (size < 0) {
+        Close();
+        return Fail(error, lead + "cannot read its size: " + SystemErrorText(stream.failure));
+    }
+    const ByteReader read = [&](uint64_t offset, void* bytes, size_t count) {
+        return stream.Seek(static_cast<sf_count_t>(offset), SEEK_SET) == static_cast<sf_count_t>(offset) &&
+               stream.Read(bytes, static_cast<sf_count_t>(count)) == static_cast<sf_count_t>(count);
+    };
+    AudioFormat checked;
+    std::string why;
+    if (!CheckWaveHeader(read, static_cast<uint64_t>(size), &checked, &why)) {
+        Close();
+        return Fail(error, lead + why);
+    }
+    stream.Seek(0, SEEK_SET);
+    SF_INFO info = {};
+    source->file = sf_open_virtual(&source->io, SFM_READ, &info, &stream);
+    if (!source->file) {
+        why = LibraryError(nullptr);
+        Close();
+        return Fail(error, lead + why);
+    }
+    // libsndfile reads the file as the check did, or the file is refused.
+    if (info.channels != checked.channels || info.samplerate != checked.sampleRate ||
+        static_cast<uint64_t>(info.frames) != checked.frames || (info.format & SF_FORMAT_SUBMASK) != SubtypeOf(checked.format)) {
+        Close();
+        return Fail(error, lead + "libsndfile reads its header otherwise (" + std::to_string(info.channels) +
+                               " channels, " + std::to_string(info.samplerate) + " Hz, " +
+                               std::to_string(info.frames) + " frames)");
+    }
+    format = checked;
+    return true;
+}
+
+bool WavReader::Read(double* samples, size_t frames, size_t* got, std::string* error)
+{
+    *got = 0;
+    if (!source || !source->file)
+        return Fail(error, "no file is open");
+    const size_t count = frames * static_cast<size_t>(format.channels);
+    sf_count_t read = 0;
+    if (IsPcm(format.format)) {
+        if (pcm.size() < count)
+            pcm.resize(count);
+        const bool shorts = format.format == SampleFormat::Pcm16;
+        int16_t* steps = reinterpret_cast<int16_t*>(pcm.data());
+        read = shorts ? sf_readf_short(source->file, steps, static_cast<sf_count_t>(frames))
+                      : sf_readf_int(source->file, pcm.data(), static_cast<sf_count_t>(frames));
+        const size_t n = static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(format.channels);
+        if (shorts)
+            for (size_t i = 0; i < n; ++i)
+                samples[i] = steps[i] / 32768.0;
+        else
+            for (size_t i = 0; i < n; ++i)
+                samples[i] = pcm[i] / INT_SCALE;
+    } else {
+        read = sf_readf_double(source->file, samples, static_cast<sf_count_t>(frames));
+    }
+    if (read < 0 || (read == 0 && frames > 0 && sf_error(source->file) != SF_ERR_NO_ERROR)) {
+        const unsigned long code = source->stream->failure;
+        return Fail(error, "cannot read " + name + ": " + (code ? SystemErrorText(code) : LibraryError(source->file)));
+    }
+    *got = static_cast<size_t>(read);
+    return true;
+}
+
+void WavReader::Close()
+{
+    source.reset();
+}
+
+// ---- Writing. ----
+
+struct WavWriter::Sink : LibraryFile {};
+
+bool NeedsRf64(const AudioFormat& format)
+{
+    const uint64_t frameBytes = static_cast<uint64_t>(format.channels) * (BitsPerSample(format.format) / 8);
+    return format.frames > (RIFF_LIMIT - HEADER_ROOM) / std::max<uint64_t>(frameBytes, 1);
+}
+
+WavWriter::WavWriter() = default;
+WavWriter::~WavWriter() = default;
+
+bool WavWriter::Open(const std::string& path, const std::string& shownName, const AudioFormat& audio,
+                     std::string* error)
+{
+    sink.reset();
+    name = shownName;
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Fail(error, "cannot write " + name + ": " + WriteErrorText(GetLastError()));
+    sink.reset(new Sink);
+    sink->stream.reset(new FileStream(file));
+    return OpenSink(audio, error);
+}
+
+bool WavWriter::OpenBytes(std::vector<uint8_t>* bytes, const AudioFormat& audio, std::string* error)
+{
+    sink.reset();
+    name = "the audio";
+    bytes->clear();
+    sink.reset(new Sink);
+    sink->stream.reset(new MemoryStream(bytes));
+    return OpenSink(audio, error);
+}
+
+bool WavWriter::OpenSink(const AudioFormat& audio, std::string* error)
+{
+    format = audio;
+    clipped = 0;
+    if (audio.channels < 1)
+        return Fail(error, "no channels to write");
+    if (audio.sampleRate < 1)
+        return Fail(error, "unusable sample rate " + std::to_string(audio.sampleRate));
+    const uint64_t frameBytes = static_cast<uint64_t>(audio.channels) * (BitsPerSample(audio.format) / 8);
+    if (audio.channels > 0xFFFF || frameBytes > 0xFFFF)
+        return Fail(error, std::to_string(audio.channels) + " channels of " +
+                               std::to_string(BitsPerSample(audio.format)) + " bits make frames too wide for a WAVE file");
+    format.rf64 = NeedsRf64(audio);
+    SF_INFO info = {};
+    info.samplerate = audio.sampleRate;
+    info.channels = audio.channels;
+    info.format = (format.rf64 ? SF_FORMAT_RF64 : audio.extensible ? SF_FORMAT_WAVEX : SF_FORMAT_WAV) |
+                  SubtypeOf(audio.format);
+    sink->file = sf_open_virtual(&sink->io, SFM_WRITE, &info, sink->stream.get());
+    if (!sink->file) {
+        const unsigned long code = sink->stream->failure;
+        const std::string why = code ? WriteErrorText(code) : LibraryError(nullptr);
+        sink.reset();
+        return Fail(error, "cannot write " + name + ": " + why);
+    }
+    sf_command(sink->file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    if (audio.extensible) {
+        std::vector<int> map = ChannelMap(audio.channelMask, audio.channels);
+        if (!map.empty())
+            sf_command(sink->file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)));
+    }
+    return true;
+}
+
+bool WavWriter::Write(const double* samples, size_t frames, std::string* error)
+{
+    if (!sink || !sink->file)
+        return Fail(error, "no file is open");
+    const size_t count = frames * static_cast<size_t>(format.channels);
+    sf_count_t written = 0;
+    if (IsPcm(format.format)) {
+        if (pcm.size() < count)
+            pcm.resize(count);
+        if (format.format == SampleFormat::Pcm16) {
+            int16_t* steps = reinterpret_cast<int16_t*>(pcm.data());
+            for (size_t i = 0; i < count; ++i)
+                steps[i] = static_cast<int16_t>(ToPcm(samples[i], 32768.0, &clipped));
+            written = sf_writef_short(sink->file, steps, static_cast<sf_count_t>(frames));
+        } else {
+            const int shift = PcmShift(format.format);
+            for (size_t i = 0; i < count; ++i)
+                pcm[i] = static_cast<int32_t>(static_cast<uint32_t>(ToPcm(samples[i], 8388608.0, &clipped)) << shift);
+            written = sf_writef_int(sink->file, pcm.data(), static_cast<sf_count_t>(frames));
+        }
+    } else {
+        written = sf_writef_double(sink->file, samples, static_cast<sf_count_t>(frames));
+    }
+    if (written != static_cast<sf_count_t>(frames)) {
+        const unsigned long code = sink->stream->failure;
+        return Fail(error, "cannot write " + name + ": " + (code ? WriteErrorText(code) : LibraryError(sink->file)));
+    }
+    return true;
+}
+
+bool WavWriter::Close(std::string* error)
+{
+    if (!sink)
+        return Fail(error, "no file is open");
+    Stream& stream = *sink->stream;
+    const int closed = sink->file ? sf_close(sink->file) : SF_ERR_UNRECOGNISED_FORMAT;
+    sink->file = nullptr;
+    bool ok = closed == 0 && stream.failure == 0;
+    if (auto* file = dynamic_cast<FileStream*>(&stream)) {
+        if (ok && !file->Close())
+            stream.failure = GetLastError();
+        ok = ok && stream.failure == 0;
+    }
+    const unsigned long code = stream.failure;
+    sink.reset();
+    if (!ok)
+        return Fail(error, "cannot write " + name + ": " + (code ? WriteErrorText(code) : std::string("libsndfile failed")));
+    return true;
+}
+
+// ---- Whole files in memory. ----
+
+AudioFormat FormatOf(const WavAudio& audio)
+{
+    AudioFormat format;
+    format.format = audio.format;
+    format.extensible = audio.extensible;
+    format.channelMask = audio.channelMask;
+    format.channels = static_cast<int>(std::min<size_t>(audio.channels.size(), 0x7FFFFFFF));
+    format.sampleRate = audio.sampleRate;
+    format.frames = audio.Frames();
+    return format;
+}
+
+namespace {
+
+bool ReadAll(WavReader& reader, WavAudio* audio, std::string* error)
+{
+    const AudioFormat& format = reader.Format();
     WavAudio result;
     result.format = format.format;
     result.extensible = format.extensible;
     result.channelMask = format.channelMask;
     result.sampleRate = format.sampleRate;
+    const size_t channels = static_cast<size_t>(format.channels);
     try {
-        result.channels.assign(format.channels, std::vector<double>(frames));
+        result.channels.assign(channels, std::vector<double>(static_cast<size_t>(format.frames)));
     } catch (const std::bad_alloc&) {
-        return Fail(error, Printed("%llu frames of %llu channels do not fit in memory", frames, format.channels));
+        return Fail(error, std::to_string(format.frames) + " frames of " + std::to_string(channels) +
+                               " channels do not fit in memory");
     }
-    const uint8_t* data = bytes + dataAt;
-    for (size_t frame = 0; frame < frames; ++frame)
-        for (int channel = 0; channel < format.channels; ++channel)
-            result.channels[channel][frame] =
-                ReadSample(data + frame * format.blockAlign + channel * sampleBytes, format.format);
+    const size_t block = 4096;
+    std::vector<double> samples(block * channels);
+    for (size_t at = 0; at < format.frames;) {
+        size_t got = 0;
+        if (!reader.Read(samples.data(), block, &got, error))
+            return false;
+        if (got == 0)
+            return Fail(error, "the audio ends early");
+        for (size_t frame = 0; frame < got; ++frame)
+            for (size_t c = 0; c < channels; ++c)
+                result.channels[c][at + frame] = samples[frame * channels + c];
+        at += got;
+    }
     *audio = std::move(result);
     return true;
 }
 
-bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* error, size_t* clipped)
+bool WriteAll(WavWriter& writer, const WavAudio& audio, std::string* error, size_t* clipped)
 {
     const size_t channels = audio.channels.size();
-    if (channels == 0)
-        return Fail(error, "no channels to write");
-    if (channels > 0xFFFF)
-        return Fail(error, Printed("%llu channels, more than a WAVE file holds", channels));
     const size_t frames = audio.Frames();
-    for (const auto& channel : audio.channels)
-        if (channel.size() != frames)
-            return Fail(error, "channels of unequal lengths");
-    if (audio.sampleRate < 1)
-        return Fail(error, "unusable sample rate " + std::to_string(audio.sampleRate));
-    const int bits = BitsPerSample(audio.format);
-    const uint64_t blockAlign = channels * static_cast<uint64_t>(bits / 8);
-    if (blockAlign > 0xFFFF)
-        return Fail(error, Printed("%llu channels of %llu bits make frames too wide for a WAVE file", channels, bits));
-    const uint64_t dataBytes = frames * blockAlign;
-    const bool fact = IsFloat(audio.format);
-    const uint32_t fmtBytes = audio.extensible ? EXTENSIBLE_FMT_BYTES : fact ? FLOAT_FMT_BYTES : PLAIN_FMT_BYTES;
-    const uint64_t riffSize = 4 + (8 + fmtBytes) + (fact ? 12 : 0) + 8 + dataBytes + (dataBytes & 1);
-    if (riffSize > 0xFFFFFFFFull)
-        return Fail(error, Printed("%llu bytes of samples are more than a WAVE file holds", dataBytes));
-
-    std::vector<uint8_t> out;
-    try {
-        out.reserve(static_cast<size_t>(riffSize + 8));
-    } catch (const std::bad_alloc&) {
-        return Fail(error, "the file does not fit in memory");
+    const size_t block = 4096;
+    std::vector<double> samples(block * channels);
+    for (size_t at = 0; at < frames; at += block) {
+        const size_t n = std::min(block, frames - at);
+        for (size_t frame = 0; frame < n; ++frame)
+            for (size_t c = 0; c < channels; ++c)
+                samples[frame * channels + c] = audio.channels[c][at + frame];
+        if (!writer.Write(samples.data(), n, error))
+            return false;
     }
-    const uint16_t tag = IsFloat(audio.format) ? TAG_FLOAT : TAG_PCM;
-    PutId(out, "RIFF");
-    Put32(out, static_cast<uint32_t>(riffSize));
-    PutId(out, "WAVE");
-    PutId(out, "fmt ");
-    Put32(out, fmtBytes);
-    Put16(out, audio.extensible ? TAG_EXTENSIBLE : tag);
-    Put16(out, static_cast<uint16_t>(channels));
-    Put32(out, static_cast<uint32_t>(audio.sampleRate));
-    Put32(out, static_cast<uint32_t>(audio.sampleRate * blockAlign));
-    Put16(out, static_cast<uint16_t>(blockAlign));
-    Put16(out, static_cast<uint16_t>(bits));
-    if (audio.extensible) {
-        Put16(out, EXTENSIBLE_EXTRA_BYTES);
-        Put16(out, static_cast<uint16_t>(bits));
-        Put32(out, audio.channelMask);
-        Put16(out, tag);
-        out.insert(out.end(), SUBFORMAT_TAIL, SUBFORMAT_TAIL + sizeof SUBFORMAT_TAIL);
-    } else if (fact) {
-        Put16(out, 0);
-    }
-    if (fact) {
-        PutId(out, "fact");
-        Put32(out, 4);
-        Put32(out, static_cast<uint32_t>(frames));
-    }
-    PutId(out, "data");
-    Put32(out, static_cast<uint32_t>(dataBytes));
-    size_t clips = 0;
-    for (size_t frame = 0; frame < frames; ++frame)
-        for (const auto& channel : audio.channels)
-            WriteSample(out, channel[frame], audio.format, &clips);
-    if (dataBytes & 1)
-        out.push_back(0);
-    *bytes = std::move(out);
+    const size_t clips = writer.Clipped();
+    if (!writer.Close(error))
+        return false;
     if (clipped)
         *clipped = clips;
     return true;
 }
 
+bool Writable(const WavAudio& audio, std::string* error)
+{
+    if (audio.channels.empty())
+        return Fail(error, "no channels to write");
+    for (const auto& channel : audio.channels)
+        if (channel.size() != audio.Frames())
+            return Fail(error, "channels of unequal lengths");
+    return true;
+}
+
+}  // namespace
+
+bool DecodeWav(const uint8_t* bytes, size_t size, WavAudio* audio, std::string* error)
+{
+    WavReader reader;
+    return reader.OpenBytes(bytes, size, error) && ReadAll(reader, audio, error);
+}
+
+bool EncodeWav(const WavAudio& audio, std::vector<uint8_t>* bytes, std::string* error, size_t* clipped)
+{
+    if (!Writable(audio, error))
+        return false;
+    std::vector<uint8_t> out;
+    WavWriter writer;
+    if (!writer.OpenBytes(&out, FormatOf(audio), error) || !WriteAll(writer, audio, error, clipped))
+        return false;
+    *bytes = std::move(out);
+    return true;
+}
+
 bool ReadWavFile(const std::string& path, WavAudio* audio, std::string* error)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes, error))
-        return false;
-    std::string why;
-    if (!DecodeWav(bytes.data(), bytes.size(), audio, &why))
-        return Fail(error, path + ": " + why);
-    return true;
+    WavReader reader;
+    return reader.Open(path, error) && ReadAll(reader, audio, error);
 }
 
 bool WriteWavFile(const std::string& path, const WavAudio& audio, std::string* error, size_t* clipped)
 {
-    std::vector<uint8_t> bytes;
-    if (!EncodeWav(audio, &bytes, error, clipped))
+    if (!Writable(audio, error))
         return false;
-    return WriteBytesReplacing(path, bytes, error);
+    return WriteFileReplacing(path, [&](const std::string& temporary, std::string* why) {
+        WavWriter writer;
+        return writer.Open(temporary, path, FormatOf(audio), why) && WriteAll(writer, audio, why, clipped);
+    }, error);
 }
 
 }  // namespace host

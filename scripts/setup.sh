@@ -35,7 +35,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-libraries=(lapack kissfft benchmark)
+libraries=(lapack kissfft benchmark libsndfile)
 need_src=0
 for s in "${libraries[@]}"; do [ -f "$deps/$s.done" ] || need_src=1; done
 
@@ -116,6 +116,9 @@ if [ "$need_src" -eq 1 ]; then
   build_cmake benchmark \
     -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
     -DBENCHMARK_ENABLE_WERROR=OFF -DGIT_VERSION=0.0.0 -DBENCHMARK_ENABLE_INSTALL=ON -DBUILD_SHARED_LIBS=OFF
+  build_cmake libsndfile \
+    -DBUILD_SHARED_LIBS=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
+    -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=OFF
 fi
 
 echo "$deps/prefix"

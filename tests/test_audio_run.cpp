@@ -1,7 +1,9 @@
 // The host's audio run through the real Morv.dll: outside the band the signal comes out
 // unchanged in size and 59 samples late, inside it turned by the angle; Bypass gives the input
-// 59 samples late to the sample; every channel has its own instance, set up the same way.
+// 59 samples late to the sample; every channel has its own instance, set up the same way; the
+// audio streams through in pieces, and a run can be stopped.
 #include "AudioRun.h"
+#include "TestSignal.h"
 #include "ModuleFixture.h"
 #include "TempPath.h"
 #include "TestSignals.h"
@@ -65,10 +67,11 @@ protected:
     host::WavAudio Process(const host::WavAudio& input, const host::AudioRunConfig& config,
                            host::AudioRunResult* result = nullptr)
     {
-        host::WavAudio output;
+        host::MemorySource source(input);
+        host::MemorySink sink(source.Format());
         std::string error;
-        EXPECT_TRUE(host::ProcessAudio(*module, config, input, &output, result, &error, nullptr)) << error;
-        return output;
+        EXPECT_TRUE(host::RunAudio(*module, config, source, &sink, result, &error, nullptr)) << error;
+        return sink.audio;
     }
 
 };
@@ -163,10 +166,16 @@ TEST_F(AudioRun, BypassThroughFilesIsExact)
     host::AudioRunConfig config;
     config.settings.blockSize = 100;
     config.parameters = {{host::kParamBypass, 1.0}};
-    config.inPath = inPath;
-    config.outPath = outPath;
-    host::AudioRunResult result;
-    ASSERT_TRUE(host::RunAudio(*module, config, &result, &error, nullptr)) << error;
+    {
+        host::WavFileSource source;
+        ASSERT_TRUE(source.reader.Open(inPath, &error)) << error;
+        host::WavFileSink sink;
+        ASSERT_TRUE(sink.writer.Open(outPath, outPath, source.Format(), &error)) << error;
+        host::AudioRunResult result;
+        ASSERT_TRUE(host::RunAudio(*module, config, source, &sink, &result, &error, nullptr)) << error;
+        EXPECT_EQ(10007u, result.frames);
+        ASSERT_TRUE(sink.writer.Close(&error)) << error;
+    }
     host::WavAudio out;
     ASSERT_TRUE(host::ReadWavFile(outPath, &out, &error)) << error;
     EXPECT_EQ(out.format, host::SampleFormat::Pcm16);
@@ -222,28 +231,27 @@ TEST_F(AudioRun, UnusableRunsAreRefused)
     for (const int block : {0, -1, 1 << 21}) {
         host::AudioRunConfig config;
         config.settings.blockSize = block;
-        host::WavAudio out;
+        host::MemorySource source(audio);
         std::string error;
-        EXPECT_FALSE(host::ProcessAudio(*module, config, audio, &out, nullptr, &error, nullptr)) << block;
+        EXPECT_FALSE(host::RunAudio(*module, config, source, nullptr, nullptr, &error, nullptr)) << block;
         EXPECT_FALSE(error.empty());
     }
-    host::AudioRunConfig config;
-    config.inPath = TempPath("morv-no-such-input.wav");
+    host::WavAudio slow = audio;
+    slow.sampleRate = 4000;
+    host::MemorySource source(slow);
     std::string error;
-    EXPECT_FALSE(host::RunAudio(*module, config, nullptr, &error, nullptr));
-    EXPECT_NE(error.find("morv-no-such-input.wav"), std::string::npos);
+    EXPECT_FALSE(host::RunAudio(*module, host::AudioRunConfig{}, source, nullptr, nullptr, &error, nullptr));
+    EXPECT_NE(error.find("4000 Hz"), std::string::npos) << error;
 }
 
-// Without an input file the host makes its own signal and writes it processed.
+// Without an input file the host makes its own signal, as it is read.
 TEST_F(AudioRun, TestSignalWithoutAnInput)
 {
-    const std::string outPath = TempPath("morv-test-signal-out.wav");
-    host::AudioRunConfig config;
-    config.outPath = outPath;
+    host::TestSignal signal(RATE);
+    host::MemorySink sink(signal.Format());
     std::string error;
-    ASSERT_TRUE(host::RunAudio(*module, config, nullptr, &error, nullptr)) << error;
-    host::WavAudio out;
-    ASSERT_TRUE(host::ReadWavFile(outPath, &out, &error)) << error;
+    ASSERT_TRUE(host::RunAudio(*module, host::AudioRunConfig{}, signal, &sink, nullptr, &error, nullptr)) << error;
+    const host::WavAudio& out = sink.audio;
     EXPECT_EQ(out.sampleRate, RATE);
     EXPECT_EQ(out.format, host::SampleFormat::Float32);
     ASSERT_EQ(out.channels.size(), 1u);
@@ -251,7 +259,50 @@ TEST_F(AudioRun, TestSignalWithoutAnInput)
     const double rms = Rms(out.channels[0], RATE);
     EXPECT_GT(rms, 0.3);
     EXPECT_LT(rms, 0.5);
-    DeleteFileA(outPath.c_str());
+}
+
+// The audio goes through in pieces of whole blocks: a long input, in blocks that do not divide
+// it, comes out as the same input run in one go by the effect (HostedEffect::Run), and the
+// run reports its progress piece by piece up to the whole length.
+TEST_F(AudioRun, StreamsInPiecesAsOneRun)
+{
+    const size_t frames = 300007;
+    const auto in = Sine(3000.0, AMPLITUDE, frames);
+    host::AudioRunConfig config;
+    config.settings.blockSize = 333;
+    std::vector<uint64_t> told;
+    host::MemorySource source(Audio(host::SampleFormat::Float64, {in}));
+    host::MemorySink sink(source.Format());
+    std::string error;
+    ASSERT_TRUE(host::RunAudio(*module, config, source, &sink, nullptr, &error, nullptr,
+                               [&](uint64_t done, uint64_t total) {
+                                   EXPECT_EQ(frames, total);
+                                   told.push_back(done);
+                                   return true;
+                               }))
+        << error;
+    ASSERT_GT(told.size(), 2u);
+    EXPECT_EQ(frames, told.back());
+    for (size_t i = 0; i + 1 < told.size(); ++i)
+        EXPECT_EQ(0u, told[i] % 333) << i;
+    host::HostedEffect whole(*module, config.settings);
+    EXPECT_EQ(whole.Run(in), sink.audio.channels.at(0));
+}
+
+// A run told to stop stops after the piece it is in, with "interrupted", and writes no more.
+TEST_F(AudioRun, ARunCanBeStopped)
+{
+    host::MemorySource source(Audio(host::SampleFormat::Float64, {Sine(1000.0, AMPLITUDE, 500000)}));
+    host::MemorySink sink(source.Format());
+    std::string error;
+    host::AudioRunResult result;
+    int pieces = 0;
+    EXPECT_FALSE(host::RunAudio(*module, host::AudioRunConfig{}, source, &sink, &result, &error, nullptr,
+                                [&](uint64_t, uint64_t) { return ++pieces < 2; }));
+    EXPECT_EQ("interrupted", error);
+    EXPECT_EQ(2, pieces);
+    EXPECT_GT(sink.audio.Frames(), 0u);
+    EXPECT_LT(sink.audio.Frames(), 500000u);
 }
 
 // A host's restore: the parameter values the effect registered go in through SetParameter

@@ -124,11 +124,31 @@ TEST(HostProgram, BadOptionsAreRefusedBeforeAnyWork)
     EXPECT_EQ(4, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
 }
 
-TEST(HostProgram, FailuresWhileWorkingExitWithOne)
+// A module that is missing, that is no module or that lacks the exports: one line with the
+// reason. A missing file the user named is a bad option (2); the others fail the work (1).
+TEST(HostProgram, ModuleFaultsAreTold)
 {
-    const HostRun run = RunHostProgram("--module no-such-module.dll", false);
-    EXPECT_EQ(1u, run.status);
-    EXPECT_EQ("morv-host: cannot load the effect module no-such-module.dll\n", run.err);
+    TestFolder folder("morv-host-module-faults");
+    WriteBytes(folder.Path("text.dll"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'u', 'l', 'e'});
+    const std::string self = folder.Path("").substr(0, folder.Path("").size() - 1);
+    const struct {
+        std::string module;
+        DWORD status;
+        std::string line;
+    } cases[] = {
+        {"no-such-module.dll", 2, "--module: cannot load no-such-module.dll: not found"},
+        {self, 2, "--module: " + self + " is a folder"},
+        {folder.Path("text.dll"), 1, "cannot load the effect module " + folder.Path("text.dll") + ": not a valid module"},
+        {"C:\\windows\\system32\\kernel32.dll", 1,
+         "cannot load the effect module C:\\windows\\system32\\kernel32.dll: it lacks the exports LoadEffect, "
+         "KYVELSDefProps, UnLoadEffect"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunHostProgram("--module " + Quoted(c.module), false);
+        EXPECT_EQ(c.status, run.status) << c.module;
+        EXPECT_EQ("morv-host: " + c.line + "\n", run.err) << c.module;
+        EXPECT_EQ("", run.out) << c.module;
+    }
     const HostRun help = RunHostProgram("--help");
     EXPECT_EQ(0u, help.status);
     EXPECT_NE(std::string::npos, help.out.find("--rate HZ           sample rate of the test signal, 8000 to 384000"));
@@ -233,7 +253,34 @@ TEST(HostProgram, AFailedWriteLeavesTheOldFile)
     }
 }
 
-// The input is read whole before the output replaces it.
+// All three outputs of a run go in place together: one that cannot be replaced leaves the
+// other two as they were too, and no temporary file behind.
+TEST(HostProgram, AFailureAnywhereLeavesEveryOldOutput)
+{
+    TestFolder folder("morv-host-all-or-nothing");
+    const Bytes old = {'o', 'l', 'd'};
+    const std::vector<std::string> names = {"out.wav", "panel.png", "state.bin"};
+    for (const std::string& held : names) {
+        for (const std::string& name : names)
+            WriteBytes(folder.Path(name), old);
+        HANDLE file = CreateFileA(folder.Path(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const HostRun run = RunHostProgram("--out " + Quoted(folder.Path("out.wav")) + " --panel-image " +
+                                           Quoted(folder.Path("panel.png")) + " --save-state " +
+                                           Quoted(folder.Path("state.bin")));
+        CloseHandle(file);
+        EXPECT_EQ(1u, run.status) << held;
+        EXPECT_NE(std::string::npos, run.err.find("cannot replace " + folder.Path(held))) << run.err;
+        EXPECT_EQ(std::string::npos, run.out.find("State saved")) << run.out;
+        EXPECT_EQ(std::string::npos, run.out.find("Panel picture")) << run.out;
+        for (const std::string& name : names)
+            EXPECT_EQ(old, ReadBytes(folder.Path(name))) << held << ": " << name;
+        EXPECT_EQ(names, folder.Files()) << held;
+    }
+}
+
+// The input streams into a temporary file, which replaces it at the end.
 TEST(HostProgram, InputAndOutputMayBeOneFile)
 {
     TestFolder folder("morv-host-in-place");

@@ -165,6 +165,10 @@ TEST(WavBytes, PcmIsRoundedAndClipped)
         {SampleFormat::Pcm16, inf, top16, 1},         {SampleFormat::Pcm16, -inf, -1.0, 1},
         {SampleFormat::Pcm16, nan, 0.0, 0},           {SampleFormat::Pcm16, 0.3 / 32768.0, 0.0, 0},
         {SampleFormat::Pcm16, 0.7 / 32768.0, 1.0 / 32768.0, 0},
+        {SampleFormat::Pcm16, 0.49999999999999994 / 32768.0, 0.0, 0},  // just below a half
+        {SampleFormat::Pcm16, 2.5 / 32768.0, 3.0 / 32768.0, 0},         // halves away from zero
+        {SampleFormat::Pcm16, -2.5 / 32768.0, -3.0 / 32768.0, 0},
+        {SampleFormat::Pcm24, 1000.5 / 8388608.0, 1001.0 / 8388608.0, 0},
         {SampleFormat::Pcm16, 32767.49 / 32768.0, top16, 0},
         {SampleFormat::Pcm16, 32767.5 / 32768.0, top16, 1},
         {SampleFormat::Pcm16, -32768.49 / 32768.0, -1.0, 0},
@@ -364,6 +368,61 @@ TEST(WavEncode, RefusesWhatAFileCannotHold)
         EXPECT_FALSE(host::EncodeWav(*audio, &bytes, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// ---- RF64. ----
+
+// Audio that a RIFF chunk cannot hold goes to an RF64 file: the limit lies at 4 GiB of samples.
+TEST(Rf64, ChosenWhenARiffChunkCannotHoldTheAudio)
+{
+    host::AudioFormat format;
+    format.format = SampleFormat::Pcm16;
+    format.channels = 2;
+    format.frames = 1000000000;  // 4 GB of samples
+    EXPECT_FALSE(host::NeedsRf64(format));
+    format.frames = 1100000000;  // 4.4 GB
+    EXPECT_TRUE(host::NeedsRf64(format));
+    format.format = SampleFormat::Float64;
+    format.frames = 300000000;  // 4.8 GB
+    EXPECT_TRUE(host::NeedsRf64(format));
+}
+
+// A writer told of more frames than a RIFF chunk holds writes RF64; its samples read back, and
+// the reader knows the file for RF64. Damage to its ds64 chunk is refused.
+TEST(Rf64, WrittenAndReadBack)
+{
+    const WavAudio audio = Exact(SampleFormat::Pcm24, false, 2, 101, 8);
+    host::AudioFormat format = host::FormatOf(audio);
+    format.frames = 2000000000;
+    Bytes bytes;
+    std::string error;
+    host::WavWriter writer;
+    ASSERT_TRUE(writer.OpenBytes(&bytes, format, &error)) << error;
+    std::vector<double> interleaved;
+    for (size_t k = 0; k < audio.Frames(); ++k)
+        for (const auto& channel : audio.channels)
+            interleaved.push_back(channel[k]);
+    ASSERT_TRUE(writer.Write(interleaved.data(), audio.Frames(), &error)) << error;
+    ASSERT_TRUE(writer.Close(&error)) << error;
+    ASSERT_GT(bytes.size(), 40u);
+    EXPECT_EQ(0, std::memcmp(bytes.data(), "RF64", 4));
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 12, "ds64", 4));
+
+    host::WavReader reader;
+    ASSERT_TRUE(reader.OpenBytes(bytes.data(), bytes.size(), &error)) << error;
+    EXPECT_TRUE(reader.Format().rf64);
+    EXPECT_EQ(101u, reader.Format().frames);
+    EXPECT_EQ("24-bit PCM (RF64, extensible)", host::FormatName(reader.Format()));
+    WavAudio back;
+    ASSERT_TRUE(host::DecodeWav(bytes.data(), bytes.size(), &back, &error)) << error;
+    EXPECT_EQ(audio.channels, back.channels);
+
+    Bytes noDs64 = bytes;
+    std::memcpy(noDs64.data() + 12, "junk", 4);
+    EXPECT_FALSE(host::DecodeWav(noDs64.data(), noDs64.size(), &back, &error));
+    Bytes dataPastTheEnd = bytes;
+    dataPastTheEnd[28] ^= 0x40;  // the ds64 data size, its second byte
+    EXPECT_FALSE(host::DecodeWav(dataPastTheEnd.data(), dataPastTheEnd.size(), &back, &error));
 }
 
 // ---- Files. ----

@@ -90,6 +90,63 @@ TEST(WholeFile, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(std::vector<std::string>{"state.bin"}, folder.Files());
 }
 
+// Under DeferredReplacements the files wait beside their targets until Commit puts them all in
+// place; without a Commit they go and the targets stay as they were.
+TEST(WholeFile, DeferredFilesGoInPlaceTogetherAtTheCommit)
+{
+    TestFolder folder("morv-whole-file-deferred");
+    const std::string a = folder.Path("a.wav"), b = folder.Path("b.bin");
+    WriteBytes(a, OLD);
+    std::string error;
+    {
+        host::DeferredReplacements outputs;
+        ASSERT_TRUE(host::WriteBytesReplacing(a, Bytes(10, 1), &error)) << error;
+        ASSERT_TRUE(host::WriteBytesReplacing(b, Bytes(20, 2), &error)) << error;
+        EXPECT_EQ(OLD, ReadBytes(a));
+        EXPECT_EQ(3u, folder.Files().size());  // a.wav and the two temporaries; no b.bin yet
+    }
+    EXPECT_EQ(OLD, ReadBytes(a));
+    EXPECT_EQ(std::vector<std::string>{"a.wav"}, folder.Files());
+
+    host::DeferredReplacements outputs;
+    ASSERT_TRUE(host::WriteBytesReplacing(a, Bytes(10, 1), &error)) << error;
+    ASSERT_TRUE(host::WriteBytesReplacing(b, Bytes(20, 2), &error)) << error;
+    ASSERT_TRUE(outputs.Commit(&error)) << error;
+    EXPECT_EQ(Bytes(10, 1), ReadBytes(a));
+    EXPECT_EQ(Bytes(20, 2), ReadBytes(b));
+    EXPECT_EQ((std::vector<std::string>{"a.wav", "b.bin"}), folder.Files());
+    // After the commit a write goes in place at once again.
+    ASSERT_TRUE(host::WriteBytesReplacing(b, OLD, &error)) << error;
+    EXPECT_EQ(OLD, ReadBytes(b));
+}
+
+// One target that cannot be replaced fails the whole commit: no target changes, whichever of
+// them is held, and no file is left beside them.
+TEST(WholeFile, ACommitThatCannotReplaceOneTargetChangesNone)
+{
+    TestFolder folder("morv-whole-file-commit-fails");
+    const std::vector<std::string> names = {"a.wav", "b.bin", "c.png"};
+    for (const std::string& held : names) {
+        for (const std::string& name : names)
+            WriteBytes(folder.Path(name), OLD);
+        HANDLE file = CreateFileA(folder.Path(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        std::string error;
+        {
+            host::DeferredReplacements outputs;
+            for (const std::string& name : names)
+                ASSERT_TRUE(host::WriteBytesReplacing(folder.Path(name), Bytes(5, 9), &error)) << error;
+            EXPECT_FALSE(outputs.Commit(&error)) << held;
+        }
+        CloseHandle(file);
+        EXPECT_NE(std::string::npos, error.find("cannot replace " + folder.Path(held))) << error;
+        for (const std::string& name : names)
+            EXPECT_EQ(OLD, ReadBytes(folder.Path(name))) << held << ": " << name;
+        EXPECT_EQ(names, folder.Files()) << held;
+    }
+}
+
 TEST(WholeFile, MissingFoldersAndFilesAreReported)
 {
     TestFolder folder("morv-whole-file-missing");
