@@ -2,7 +2,7 @@
 // so the output goes on as if the new filter had been running all along. Keeping the delay
 // line of the filter before would excite modes of the new one that never die away (a pole on
 // the unit circle cancelled by the numerator), and starting from silence restarts the output.
-#include "FlushDenormals.h"
+#include "ModuleFloatEnvironment.h"
 #include "PlugIn.h"
 
 #include <algorithm>
@@ -27,14 +27,14 @@ bool FilterFinite(IirState* filter, const double* input, int count, double* scra
 }  // namespace
 
 // The delay line cleared, then the recent input run through the filter in force, oldest first,
-// with the output discarded; in the filter path's floating-point mode (FTZ, DAZ), so the delay
-// line is the one block processing would have left, and the caller's MXCSR is given back.
+// with the output discarded; in the filter path's floating-point environment (FTZ, DAZ), so the
+// delay line is the one block processing would have left, and the caller's is given back.
 // A recent input holding a NaN or an infinity, or one the filter overflows on, leaves the delay
 // line cleared instead (as IirSetCoefficients treats a delay line that is not finite): the new
 // filter then starts from silence. Allocates nothing.
 void PlugIn::RePrimeFilter()
 {
-    FlushDenormals flush;
+    ModuleFloatEnvironment environment(ModuleFloatEnvironment::FLUSH_SUBNORMALS);
     IirResetDelayLine(iirState, nullptr);
     const bool finite =
         FilterFinite(iirState, recentInput.Older(), recentInput.OlderCount(), handOverOutput) &&
