@@ -33,8 +33,7 @@ public:
 
     ~ModuleFloatEnvironment()
     {
-        if (_mm_getcsr() != savedCsr)
-            _mm_setcsr(savedCsr);
+        _mm_setcsr(savedCsr);  // cheaper here than reading it first
         if (((X87StatusWord() ^ savedStatus) & STATUS_FLAGS) != 0) {
             if ((savedStatus & STATUS_FLAGS) != 0) {
                 RestoreX87(savedControl, savedStatus);
