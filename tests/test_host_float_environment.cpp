@@ -3,7 +3,9 @@
 // same designs and output bit for bit as under Wine's default settings, hands every setting back
 // as it found it, and raises no trap into a host that unmasks exceptions.
 #include "EffectHost.h"
+#include "LocalEffect.h"
 #include "ModuleFixture.h"
+#include "PlugIn.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,6 @@ using host::HostedEffect;
 
 constexpr int BLOCK = 512;
 constexpr int COEFFICIENT_CHUNK = 4;  // the fifth saved chunk: b0..b60, a0..a60
-constexpr int FILTER_ORDER = 60;
 // The x87 status bits a host sets and reads back: exception flags, stack fault, error summary,
 // busy, and the stack top (empty on every call).
 constexpr uint16_t STATUS_BITS = 0xB8FF;
@@ -49,11 +50,12 @@ struct HostSetting {
 const HostSetting DEFAULT_SETTING = {"default", 0x1F80, 0x037F, 0};
 // As some hosts run: MXCSR and x87 with invalid, divide by zero and overflow unmasked.
 const HostSetting UNMASKED_SETTING = {"invalid, divide by zero and overflow unmasked", 0x1900, 0x1332, 0};
+const HostSetting X87_53_BIT_SETTING = {"x87 53-bit precision", 0x1F80, 0x027F, 0};
 
 const HostSetting SETTINGS[] = {
     DEFAULT_SETTING,
     {"default with the inexact flags raised", 0x1F80 | 0x0020, 0x037F, 0x0020},
-    {"x87 53-bit precision", 0x1F80, 0x027F, 0},
+    X87_53_BIT_SETTING,
     {"SSE round toward zero", 0x7F80, 0x037F, 0},
     {"x87 round toward zero", 0x1F80, 0x0F7F, 0},
     {"SSE flush to zero and denormals are zero", 0x9FC0, 0x037F, 0},
@@ -206,11 +208,12 @@ Bytes CoefficientsSaved(HostedEffect& effect, HostCalls& calls)
     return effect.savedChunks.size() > COEFFICIENT_CHUNK ? effect.savedChunks[COEFFICIENT_CHUNK] : Bytes();
 }
 
-std::vector<double> Noise011(size_t count, unsigned seed)
+// One block of uniform noise of standard deviation 0.11.
+std::vector<double> NoiseBlock(unsigned seed)
 {
-    std::vector<double> samples = Noise(count, seed);
+    std::vector<double> samples = Noise(BLOCK, seed);
     for (double& s : samples)
-        s *= 0.11 * 1.7320508075688772;
+        s *= 0.11 * std::sqrt(3.0);
     return samples;
 }
 
@@ -248,7 +251,7 @@ Session RunSession(host::EffectModule& module, const HostSetting& setting)
 
     calls("Start", [&] { effect->Start(); });
     for (unsigned b = 0; b < 3; ++b) {
-        Block block(Noise011(BLOCK, 70 + b));
+        Block block(NoiseBlock(70 + b));
         calls("Process", [&] { block.Process(*effect); });
         session.outputs.push_back(block.output);
     }
@@ -271,7 +274,7 @@ Session RunSession(host::EffectModule& module, const HostSetting& setting)
     effect->chunksToLoad.assign(other.savedChunks.begin(), other.savedChunks.end());
     calls("LoadState", [&] { effect->LoadState(); });
     session.coefficients.push_back(CoefficientsSaved(*effect, calls));
-    Block after(Noise011(BLOCK, 80));
+    Block after(NoiseBlock(80));
     calls("Process after LoadState", [&] { after.Process(*effect); });
     session.outputs.push_back(after.output);
 
@@ -310,7 +313,7 @@ TEST_F(HostFloatEnvironment, EverySettingGivesTheDefaultResultsAndIsHandedBack)
     const Session reference = RunSession(*module, DEFAULT_SETTING);
     ASSERT_EQ(4u, reference.coefficients.size());
     for (const Bytes& chunk : reference.coefficients)
-        ASSERT_EQ((2 * FILTER_ORDER + 2) * sizeof(double), chunk.size());
+        ASSERT_EQ(FILTER_COEFFICIENT_COUNT * sizeof(double), chunk.size());
     EXPECT_NE(reference.coefficients[0], reference.coefficients[1]) << "the drag should redesign";
     EXPECT_TRUE(reference.changed.empty()) << testing::PrintToString(reference.changed);
 
@@ -322,7 +325,7 @@ TEST_F(HostFloatEnvironment, EverySettingGivesTheDefaultResultsAndIsHandedBack)
         for (size_t i = 0; i < reference.coefficients.size(); ++i) {
             ASSERT_EQ(reference.coefficients[i].size(), session.coefficients[i].size());
             EXPECT_EQ("", Differences(reference.coefficients[i].data(), session.coefficients[i].data(),
-                                      2 * FILTER_ORDER + 2))
+                                      FILTER_COEFFICIENT_COUNT))
                 << "coefficients, save " << i;
         }
         ASSERT_EQ(reference.outputs.size(), session.outputs.size());
@@ -334,12 +337,34 @@ TEST_F(HostFloatEnvironment, EverySettingGivesTheDefaultResultsAndIsHandedBack)
     }
 }
 
+// The module's own settings are Wine's defaults: the design it makes for a host at other
+// settings is the one that the design routine, called here directly in this program's default
+// settings, makes without any scope of the module's.
+TEST_F(HostFloatEnvironment, DesignsAreThoseOfWinesDefaultSettings)
+{
+    FloatTrapReport report;
+    for (const HostSetting& setting : {DEFAULT_SETTING, X87_53_BIT_SETTING}) {
+        SCOPED_TRACE(setting.name);
+        const Session session = RunSession(*module, setting);
+        ASSERT_EQ(4u, session.coefficients.size());
+        LocalEffect direct;
+        direct->angleDeg = -120;
+        direct->angleRad = -120 * PI / 180.0;
+        direct->centralFreq = 2500;
+        direct->qFactor = 1.5;
+        direct->ComputeRange(2500, 1.5);
+        direct->Redesign();
+        ASSERT_EQ(FILTER_COEFFICIENT_COUNT * sizeof(double), session.coefficients[2].size());
+        EXPECT_EQ("", Differences(direct->coefficients, session.coefficients[2].data(), FILTER_COEFFICIENT_COUNT));
+    }
+}
+
 // A restored state holding b0 = 1, a0 = 1 and a1 = `a1` (all else 0) with the flags of a usable
 // design, and the angle given.
 std::vector<Bytes> SingleTapState(const std::vector<Bytes>& saved, double a1, double a0, double angleRad)
 {
     std::vector<Bytes> chunks = saved;
-    std::vector<double> taps(2 * FILTER_ORDER + 2, 0.0);
+    std::vector<double> taps(FILTER_COEFFICIENT_COUNT, 0.0);
     taps[0] = 1.0;
     taps[FILTER_ORDER + 1] = a0;
     taps[FILTER_ORDER + 2] = a1;
@@ -375,7 +400,7 @@ void RunUnmaskedHost(host::EffectModule& module)
 
     calls("Start", [&] { effect.Start(); });
     for (int step = 0; step < 700; ++step) {
-        Block block(Noise011(BLOCK, 1000 + step));
+        Block block(NoiseBlock(1000 + step));
         calls("Process", [&] { block.Process(effect); });
         const int what = std::uniform_int_distribution<int>(0, 9)(random);
         if (what < 7) {
