@@ -219,7 +219,7 @@ std::vector<double> NoiseBlock(unsigned seed)
 
 // What a host sees of one session, every figure kept to the bit.
 struct Session {
-    std::vector<Bytes> coefficients;       // after construction, the setters, the drag, the restore
+    std::vector<Bytes> coefficients;       // after construction, the drag, the setters, the restore
     std::vector<std::vector<double>> outputs;
     std::vector<std::string> texts;        // Current Value
     std::vector<double> steps;             // StepParameter's proposals
