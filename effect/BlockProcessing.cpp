@@ -1,6 +1,6 @@
 // The audio road: pin descriptions, Start, Process and Stop.
 #include "BlowUpTest.h"
-#include "FlushDenormals.h"
+#include "ModuleFloatEnvironment.h"
 #include "PanelMessages.h"
 #include "PlugIn.h"
 
@@ -99,9 +99,10 @@ bool PlugIn::GetPinName(int index, int direction, char* name)
 // memory, the history and the recent input. A block length below 1 makes no work buffer, so
 // every block takes the delayed pass-through. A buffer that cannot be allocated leaves the
 // instance as it was, and blocks longer than the buffer it has, if any, take the pass-through.
-// Nothing is thrown to the host.
+// Nothing is thrown to the host. Runs in the module's floating-point environment.
 void PlugIn::Start()
 {
+    ModuleFloatEnvironment environment;
     const int blockLength = hostCallback(this, HOST_GET_INFO, INFO_BLOCK_SIZE, 1);
     double* buffer = nullptr;
     if (blockLength >= 1) {
@@ -124,8 +125,8 @@ void PlugIn::Start()
 
 // Slot 3. The host hands one block, between Start and Stop, on its own thread. With a usable
 // design and Bypass off the block is filtered and tested for a blow-up; otherwise it leaves
-// delayed by 59 samples. The filter path runs with subnormals flushed to zero (FTZ, DAZ) and
-// gives the caller's MXCSR back.
+// delayed by 59 samples. The filter path runs in the module's floating-point environment with
+// subnormals flushed to zero (FTZ, DAZ) and gives the caller's environment back.
 // Allocates nothing and asks the host nothing; always returns 1.
 //
 // A block that breaks the host's rules is handled without reading or writing past a buffer:
@@ -166,7 +167,7 @@ int PlugIn::Process(PinBuffer** inputs, PinBuffer** outputs, int)
     // output may overwrite the input.
     const bool overlapping = output < input + length && input < output + length;
     if (filterPath) {
-        FlushDenormals flush;
+        ModuleFloatEnvironment environment(ModuleFloatEnvironment::FLUSH_SUBNORMALS);
         double next[PASS_THROUGH_DELAY];
         NextHistory(history, input, length, next);
         IirFilter(input, workBuffer, length, iirState);

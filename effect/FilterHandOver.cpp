@@ -7,7 +7,7 @@
 #include "FilterHandOver.h"
 
 #include "BlowUpTest.h"
-#include "FlushDenormals.h"
+#include "ModuleFloatEnvironment.h"
 #include "SignalPrimitives.h"
 
 #include <algorithm>
@@ -31,13 +31,13 @@ bool FilterWithoutBlowUp(IirState* filter, const double* input, int count, doubl
 
 // The delay line cleared, then the recent input run through the filter, oldest first, with
 // the output discarded; in the filter path's floating-point mode (FTZ, DAZ), so the delay line
-// is the one block processing would have left, and the caller's MXCSR is given back.
+// is the one block processing would have left, and the caller's is given back.
 // An output that block processing would take for a blow-up (a NaN or an infinity in the
 // input, a huge sample, or the filter overflowing) leaves the delay line cleared instead: the
 // filter then starts from silence rather than blowing up on its first block.
 void FilterHandOver::Prime(IirState* filter)
 {
-    FlushDenormals flush;
+    ModuleFloatEnvironment environment(ModuleFloatEnvironment::FLUSH_SUBNORMALS);
     IirResetDelayLine(filter, nullptr);
     const bool whole =
         FilterWithoutBlowUp(filter, recentInput.Older(), recentInput.OlderCount(), discarded) &&

@@ -3,6 +3,7 @@
 #include "DlgMorv.h"
 #include "KYGraph.h"
 #include "KYText.h"
+#include "ModuleFloatEnvironment.h"
 #include "PanelMessages.h"
 #include "ParameterRecords.h"
 #include "PlugIn.h"
@@ -116,9 +117,10 @@ void PlugIn::RegisterParameters()
 }
 
 // The host writes one value by id; a changed angle, centre frequency or Q redesigns the
-// filter. Slot 10, host thread; allocates nothing.
+// filter. Slot 10, host thread, in the module's floating-point environment; allocates nothing.
 void PlugIn::SetParameter(int id, void* value, int)
 {
+    ModuleFloatEnvironment environment;
     switch (id) {
     case PARAM_ANGLE:
     case PARAM_CENTRAL_FREQ:
@@ -149,9 +151,11 @@ void PlugIn::SetParameter(int id, void* value, int)
 }
 
 // The host reads one value by id; "Current Value" is built afresh on every read. Slot 11,
-// host thread; allocates nothing. 1 for a known id, 0 (nothing written) otherwise.
+// host thread, in the module's floating-point environment; allocates nothing. 1 for a known
+// id, 0 (nothing written) otherwise.
 int PlugIn::GetParameter(int id, void* value)
 {
+    ModuleFloatEnvironment environment;
     switch (id) {
     case PARAM_ANGLE:
         WriteDouble(value, angleDeg);
@@ -181,9 +185,11 @@ int PlugIn::GetParameter(int id, void* value)
 }
 
 // The host asks for the next value of a knob in the direction given by the sign of *value;
-// the proposal is not clamped and not stored. Slot 24, host thread; allocates nothing.
+// the proposal is not clamped and not stored. Slot 24, host thread, in the module's
+// floating-point environment; allocates nothing.
 int PlugIn::StepParameter(int a, int b, int id, double* value)
 {
+    ModuleFloatEnvironment environment;
     if (a != 2 || b != 1)
         return 0;
     if (id != PARAM_ANGLE && id != PARAM_CENTRAL_FREQ && id != PARAM_Q_FACTOR)

@@ -1,6 +1,7 @@
 #include "PlugIn.h"
 
 #include "DlgMorv.h"
+#include "ModuleFloatEnvironment.h"
 
 #include <cstring>
 #include <new>
@@ -13,9 +14,10 @@ void SetIdentityCoefficients(double* coefficients)
     coefficients[FILTER_ORDER + 1] = 1.0;
 }
 
-// Built by LoadEffect on the host's calling thread, which becomes the panel window's thread.
-// Asks the host for the sample rate, designs the first filter and creates the panel; allocates
-// the instance's arrays, its filter and FFT set-ups and the panel.
+// Built by LoadEffect on the host's calling thread, which becomes the panel window's thread,
+// in the module's floating-point environment. Asks the host for the sample rate, designs the
+// first filter and creates the panel; allocates the instance's arrays, its filter and FFT
+// set-ups and the panel.
 PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
     : KYEffect(callback, context, parent),
       bypass(0),
@@ -34,6 +36,7 @@ PlugIn::PlugIn(HostCallback callback, uint32_t context, HWND parent)
       lsWorkSize(0),
       fftSpec(nullptr)
 {
+    ModuleFloatEnvironment environment;
     try {
         Construct();
     } catch (...) {
@@ -112,9 +115,11 @@ void PlugIn::ReleaseOwned()
 }
 
 // Slot 0. The host deletes the instance (UnLoadEffect), on its own thread: the panel first,
-// then everything else the instance owns; flags bit 0 frees the instance's memory.
+// then everything else the instance owns; flags bit 0 frees the instance's memory. Runs in the
+// module's floating-point environment, as the window and GDI+ shut down.
 void* PlugIn::ScalarDeletingDestructor(unsigned int flags)
 {
+    ModuleFloatEnvironment environment;
     this->~PlugIn();
     if (flags & 1)
         ::operator delete(this);

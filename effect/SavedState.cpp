@@ -1,6 +1,7 @@
 // The saved state: seven chunks taken straight from the instance's fields, 1003 bytes in all:
 // angleRad (8), bypass (1), valid (1), unstable (1), the coefficients (976), rangeLow (8) and
 // rangeHigh (8). No header, version or checksum.
+#include "ModuleFloatEnvironment.h"
 #include "PlugIn.h"
 
 namespace {
@@ -27,9 +28,10 @@ void PlugIn::SaveState()
 // fields, and the restored filter goes into force without a new design and without a notice;
 // a usable one has its delay line re-primed from the recent input.
 // A chunk the host leaves unfilled keeps its field; nothing restored is validated. Slot 18,
-// host thread; allocates nothing.
+// host thread, in the module's floating-point environment; allocates nothing.
 void PlugIn::LoadState()
 {
+    ModuleFloatEnvironment environment;
     hostCallback(this, HOST_LOAD_CHUNK, sizeof angleRad, reinterpret_cast<intptr_t>(&angleRad));
     angleDeg = angleRad / PI * 180.0;
     hostCallback(this, HOST_LOAD_CHUNK, sizeof bypass, reinterpret_cast<intptr_t>(&bypass));

@@ -1,5 +1,6 @@
 #include "BaseWnd.h"
 
+#include "ModuleFloatEnvironment.h"
 #include "ModuleResources.h"
 
 #include <cstdint>
@@ -97,6 +98,7 @@ void BaseWnd::ReleaseImage()
 
 LRESULT CALLBACK BaseWnd::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ModuleFloatEnvironment environment;
     BaseWnd* self;
     if (message == WM_CREATE)
         self = static_cast<BaseWnd*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);

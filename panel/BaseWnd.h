@@ -18,7 +18,8 @@ public:
     BaseWnd(const BaseWnd&) = delete;
     BaseWnd& operator=(const BaseWnd&) = delete;
 
-    // The window procedure of the class.
+    // The window procedure of the class. The system calls it on the thread of the window's
+    // message loop, in the host's floating-point settings: it dispatches in the module's.
     static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // The handlers, in slot order. x and y are client coordinates, read as signed 16-bit

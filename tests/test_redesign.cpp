@@ -1,6 +1,6 @@
 // The redesign's hand-over to the running filter and what the host sees of it.
 #include "DesignChecks.h"
-#include "FlushDenormals.h"
+#include "ModuleFloatEnvironment.h"
 #include "HostCalls.h"
 #include "LocalEffect.h"
 #include "PlugIn.h"
@@ -80,7 +80,7 @@ TEST(Redesign, SuccessRePrimesTheDelayLineFromTheRecentInput)
     IirCreate(&fresh, effect->coefficients, FILTER_ORDER, nullptr);
     std::vector<double> discarded(300);
     {
-        FlushDenormals flush;
+        ModuleFloatEnvironment environment(ModuleFloatEnvironment::FLUSH_SUBNORMALS);
         IirFilter(recent.data(), discarded.data(), 300, fresh);
     }
     std::vector<double> expectedTail(64);
