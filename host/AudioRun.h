@@ -8,7 +8,7 @@
 #include "AudioLimits.h"
 #include "AudioStream.h"
 #include "EffectHost.h"
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 #include "StateFile.h"
 
 #include <cstdint>

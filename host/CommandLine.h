@@ -1,7 +1,7 @@
 // morv-host's command line: the options, read strictly and checked before any work is done.
 #pragma once
 
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 
 #include <string>
 #include <vector>

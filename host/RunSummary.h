@@ -3,7 +3,7 @@
 #pragma once
 
 #include "AudioRun.h"
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 #include "TurnMeasurement.h"
 
 #include <cstdio>

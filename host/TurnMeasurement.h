@@ -5,7 +5,7 @@
 #pragma once
 
 #include "EffectHost.h"
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include "CommandLine.h"
 #include "EffectHost.h"
 #include "Failure.h"
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 #include "Interruption.h"
 #include "PanelWindow.h"
 #include "ProgressLine.h"

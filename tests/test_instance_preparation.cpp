@@ -1,7 +1,7 @@
 // A state restored into an instance as a host does it, by the rate it was saved at: its chunks
 // only at that rate (or when the file records none), its values always; and what the user is
 // told about the file.
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 #include "ModuleFixture.h"
 
 #include <gtest/gtest.h>

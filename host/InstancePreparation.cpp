@@ -1,4 +1,4 @@
-#include "InstanceSetUp.h"
+#include "InstancePreparation.h"
 
 #include <algorithm>
 #include <cmath>
