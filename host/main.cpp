@@ -1,7 +1,8 @@
 // morv-host: loads Morv.dll as a host does and runs audio through it, one instance per
 // channel. Every option and input is checked before any work; the summary says what the effect
-// did; --trace shows every call to the effect and what it asked of the host. Every output is
-// written beside its target and put in place only when the whole run has succeeded.
+// did; --trace lists the set-up calls to the effect and what it asked of the host, and sums up
+// each channel's blocks. Every output is written beside its target and put in place only when
+// the whole run has succeeded.
 // Exit status: 0 done, 1 failed while working, 2 bad options or unreadable input files,
 // 130 interrupted.
 #include "AudioRun.h"

@@ -381,7 +381,7 @@ TEST(HostProgram, TheSummarySaysWhatTheEffectDid)
         EXPECT_EQ(std::string::npos, run.out.find("9999999")) << c.name;
         EXPECT_EQ(std::string::npos, run.out.find("0000001")) << c.name;
     }
-    // The trace shows every call and what the effect asked, the summary after it.
+    // The trace lists the set-up calls and what the effect asked, the summary after it.
     const HostRun traced = RunHostProgram("--trace --angle 30");
     ASSERT_EQ(0u, traced.status);
     for (const char* part : {"RegisterParameters; the host received:", "HOST_ADD_PARAMETER     ( 27) a=1",
