@@ -70,7 +70,10 @@ def coefficients(path):
     data = open(path, "rb").read()
     assert data[:8] == b"MORVSTAT"
     at = 12
-    if struct.unpack_from("<I", data, 8)[0] >= 2:
+    version = struct.unpack_from("<I", data, 8)[0]
+    if version >= 3:
+        at += 4  # the sample rate
+    if version >= 2:
         count = struct.unpack_from("<I", data, at)[0]; at += 4
         for _ in range(count):
             size = struct.unpack_from("<I", data, at + 4)[0]; at += 8 + size
