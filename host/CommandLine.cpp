@@ -224,6 +224,11 @@ bool CheckInputPaths(const CommandLine& line, std::vector<std::string>* problems
             problems->push_back(std::string(input.option) + ": " + input.path + " is a folder");
             fine = false;
         }
+    // The audio and the state tell a missing file as they open it; the module is loaded later.
+    if (!line.modulePath.empty() && Attributes(line.modulePath) == INVALID_FILE_ATTRIBUTES) {
+        problems->push_back("--module: cannot load " + line.modulePath + ": not found");
+        fine = false;
+    }
     return fine;
 }
 

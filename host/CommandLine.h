@@ -34,8 +34,8 @@ bool ParseWholeNumber(const std::string& text, long long* value);
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
                       std::vector<std::string>* problems);
 
-// Checks that no input option (--in, --load-state, --module) names a folder. One line per
-// problem in *problems.
+// Checks that no input option (--in, --load-state, --module) names a folder, and that the
+// module exists. One line per problem in *problems.
 bool CheckInputPaths(const CommandLine& line, std::vector<std::string>* problems);
 
 // Checks what the output options name before anything is written: each folder exists, no

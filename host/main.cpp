@@ -65,11 +65,6 @@ struct Inputs {
 bool OpenInputs(const host::CommandLine& line, Inputs* inputs, std::vector<std::string>* problems)
 {
     std::string error;
-    if (!line.modulePath.empty()) {
-        const DWORD attributes = GetFileAttributesW(host::Widen(line.modulePath).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)  // a folder was refused with the other inputs
-            problems->push_back("--module: cannot load " + line.modulePath + ": not found");
-    }
     if (!line.loadPath.empty() && !host::ReadStateFile(line.loadPath, &inputs->state, &error))
         problems->push_back("--load-state: " + error);
     if (line.inPath.empty()) {
