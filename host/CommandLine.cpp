@@ -320,7 +320,8 @@ std::string UsageText()
            "saved at another rate sets its values and the effect designs them for this rate. Every\n"
            "file is written whole or not at all; --in and --out may name the same file, and so may\n"
            "--load-state and --save-state, but no output may name another input.\n"
-           "Exit status: 0 done, 1 failed while working, 2 bad options or unreadable input files.\n";
+           "Exit status: 0 done, 1 failed while working, 2 bad options or unreadable input files,\n"
+           "130 interrupted (Ctrl-C); an interrupted run writes no file.\n";
 }
 
 }  // namespace host
